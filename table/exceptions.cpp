@@ -1,0 +1,5 @@
+#include <utility>
+
+#include "table/table.h"
+
+Exception::Exception(std::string message) : message_(std::move(message)) {}
