@@ -1,0 +1,77 @@
+#include "platform/application.h"
+
+#include <QEvent>
+#include <QMessageBox>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+#include <stdexcept>
+
+#include "platform/application_title.h"
+#include "platform/form.h"
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), ErrorBox(&ShowErrorBox) {
+  Application = this;
+  // The classic look: the "Windows" style alone keeps Fusion's light palette.
+  if (QStyle* style = QStyleFactory::create("Windows")) {
+    setStyle(style);
+    setPalette(style->standardPalette());
+  }
+  SetTitle(QString::fromStdString(ApplicationTitle(applicationFilePath().toStdString())));
+}
+
+TApplication::~TApplication() {
+  forms_.clear();
+  Application = nullptr;
+}
+
+void TApplication::SetTitle(const QString& title) {
+  title_ = title;
+  // The task-bar entry: the X11 window class and the name desktops group by.
+  // Not the display name, which Qt would append to every window caption.
+  setApplicationName(title);
+}
+
+void TApplication::SetIcon(const QIcon& icon) { setWindowIcon(icon); }
+
+void TApplication::Adopt(TForm* form) {
+  forms_.emplace_back(form);
+  if (main_form_ == nullptr) main_form_ = form;
+}
+
+int TApplication::Run() {
+  if (main_form_ != nullptr) main_form_->Show();
+  return exec();
+}
+
+void TApplication::HandleException(const std::exception& exception) {
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  ErrorBox(QString::fromStdString(ErrorBoxText(exception.what())), title_);
+}
+
+void TApplication::ShowErrorBox(const QString& text, const QString& caption) {
+  QWidget* active = activeWindow();
+  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, active);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+  // Qt leaves no window active after a modal box closes; the one that was
+  // active gets the focus back where it was.
+  if (active != nullptr) active->activateWindow();
+}
+
+bool TApplication::event(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange && OnSettingChange) CallHandler(OnSettingChange);
+  return QApplication::event(event);
+}
+
+void CallHandler(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& exception) {
+    Application->HandleException(exception);
+  } catch (...) {
+    Application->HandleException(std::runtime_error("Unknown exception"));
+  }
+}

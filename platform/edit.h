@@ -1,0 +1,29 @@
+// A single-line input field: its height follows its font, and a focus that
+// comes from the keyboard or from the program selects the whole text.
+#pragma once
+
+#include <QLineEdit>
+#include <string>
+#include <string_view>
+
+#include "platform/control.h"
+#include "platform/events.h"
+
+class TEdit : public TControl<QLineEdit> {
+ public:
+  explicit TEdit(QWidget* parent);
+
+  std::string Text() const { return text().toStdString(); }
+  void SetText(std::string_view text);
+  // A focus move by the program, which selects the whole text.
+  void SetFocus() { setFocus(Qt::OtherFocusReason); }
+  // The line height of the font plus 8.
+  void FitHeight();
+
+  TKeyPressEvent OnKeyPress;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+};

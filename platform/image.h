@@ -1,0 +1,21 @@
+// A picture drawn unscaled with its top-left corner at the control's.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+#include "platform/control.h"
+
+class TImage : public TControl<QWidget> {
+ public:
+  explicit TImage(QWidget* parent);
+
+  const QPixmap& Picture() const { return picture_; }
+  void SetPicture(const QPixmap& picture);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPixmap picture_;
+};

@@ -1,0 +1,21 @@
+// A caption that fits itself to its text, line by line, on its own colour.
+#pragma once
+
+#include <QLabel>
+#include <string_view>
+
+#include "platform/control.h"
+
+class TLabel : public TControl<QLabel> {
+ public:
+  explicit TLabel(QWidget* parent);
+
+  // CR, LF and CR LF each end a line; the label re-fits at once.
+  void SetCaption(std::string_view caption);
+  void SetColor(const QColor& color);
+  // Width of the widest line by the height of all lines; left and top stay.
+  void AdjustSize();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+};
