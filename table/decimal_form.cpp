@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr int16_t kInfiniteExponent = 32767;
-constexpr int16_t kNotANumberExponent = -32768;
-constexpr int kFormDigits = 18;  // 10^18 < 2^63: every 18-digit integer is exact
-
 // Rounds to an integer by the current rounding mode: to nearest, ties to even.
 Extended RoundToInteger(Extended x) {
   asm("frndint" : "+t"(x));
@@ -26,11 +22,12 @@ uint64_t ToUnsigned(Extended x) {
   return static_cast<uint64_t>(n);
 }
 
-DecimalForm EmptyForm(int16_t exponent, bool negative) {
-  DecimalForm form;
+PaddedDecimalForm SpecialForm(int16_t exponent, bool negative, bool zero) {
+  PaddedDecimalForm form;
   form.exponent = exponent;
   form.negative = negative;
-  std::memset(form.digits, 0, sizeof form.digits);
+  form.zero = zero;
+  std::memset(form.digits, '0', sizeof form.digits);
   return form;
 }
 
@@ -40,7 +37,7 @@ void WriteEighteenDigits(uint64_t q, char* out) {
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  for (int i = kFormDigits - 2; i >= 0; i -= 2) {
+  for (int i = kMostDigits - 2; i >= 0; i -= 2) {
     std::memcpy(out + i, kPairs + 2 * (q % 100), 2);
     q /= 100;
   }
@@ -48,21 +45,21 @@ void WriteEighteenDigits(uint64_t q, char* out) {
 
 }  // namespace
 
-DecimalForm DecimalFormInProgramMode(Extended p, int precision) {
+PaddedDecimalForm PaddedDecimalFormInProgramMode(Extended p, int precision) {
   // 1. Classify by the fields.
   ExtendedFields f = FieldsOf(p);
-  if (f.exponent == 0) return EmptyForm(0, false);  // zero and subnormals print as zero
+  if (f.exponent == 0) return SpecialForm(0, false, true);  // zero and subnormals print as zero
   if (f.exponent == kExponentAllOnes) {
     if ((f.significand & kIntegerBit) == 0 || f.significand == kIntegerBit)
-      return EmptyForm(kInfiniteExponent, f.sign);
-    return EmptyForm(kNotANumberExponent, false);
+      return SpecialForm(kInfiniteExponent, f.sign, false);
+    return SpecialForm(kNotANumberExponent, false, false);
   }
   if ((f.significand & kIntegerBit) == 0) {
     // An unnormal: the arithmetic unit refuses it as an operand, so take its
     // value, significand x 2^(exponent - 16383 - 63), in normal form.
-    if (f.significand == 0) return EmptyForm(0, false);
+    if (f.significand == 0) return SpecialForm(0, false, true);
     const int shift = std::countl_zero(f.significand);
-    if (f.exponent <= shift) return EmptyForm(0, false);  // below the normal range
+    if (f.exponent <= shift) return SpecialForm(0, false, true);  // below the normal range
     f.exponent = static_cast<uint16_t>(f.exponent - shift);
     f.significand <<= shift;
   }
@@ -77,7 +74,7 @@ DecimalForm DecimalFormInProgramMode(Extended p, int precision) {
   constexpr Extended kBeyond = 1e18L;
   Extended q;
   for (;;) {
-    q = RoundToInteger(ScaleByPowerOfTen(magnitude, kFormDigits - E));
+    q = RoundToInteger(ScaleByPowerOfTen(magnitude, kMostDigits - E));
     // Rounding can carry q up to the next power of ten, so this may repeat.
     while (q >= kBeyond) {
       q = RoundToInteger(q / 10);
@@ -88,32 +85,38 @@ DecimalForm DecimalFormInProgramMode(Extended p, int precision) {
   }
 
   // 7. q holds D0 ... D17, D0 != 0.
-  char d[kFormDigits];
+  PaddedDecimalForm form = SpecialForm(0, f.sign, false);
+  char* const d = form.digits;
   WriteEighteenDigits(ToUnsigned(q), d);
 
   // 8. Round half up on the digit after the last kept one; nothing further
   // to the right counts.
-  int n = std::clamp(precision, 2, kFormDigits);
-  if (n < kFormDigits && d[n] >= '5') {
+  const int n = std::clamp(precision, 2, kMostDigits);
+  if (n < kMostDigits && d[n] >= '5') {
     int i = n - 1;
     while (i >= 0 && d[i] == '9') d[i--] = '0';
     if (i >= 0) {
       ++d[i];
     } else {
-      d[0] = '1';
-      n = 1;
+      d[0] = '1';  // 99...9 became 100...0
       ++E;
     }
   }
-
-  // 9. No trailing zeros.
-  while (n > 0 && d[n - 1] == '0') --n;
-  DecimalForm form = EmptyForm(static_cast<int16_t>(E), f.sign);
-  std::memcpy(form.digits, d, n);
+  std::memset(d + n, '0', kMostDigits - n);
+  form.exponent = static_cast<int16_t>(E);
   return form;
 }
 
 DecimalForm ToDecimalForm(Extended p, int precision) {
   ProgramFloatingPointMode mode;
-  return DecimalFormInProgramMode(p, precision);
+  const PaddedDecimalForm padded = PaddedDecimalFormInProgramMode(p, precision);
+  DecimalForm form;
+  form.exponent = padded.exponent;
+  form.negative = padded.negative;
+  std::memset(form.digits, 0, sizeof form.digits);
+  // 9. No trailing zeros.
+  int n = padded.zero ? 0 : kMostDigits;
+  while (n > 0 && padded.digits[n - 1] == '0') --n;
+  std::memcpy(form.digits, padded.digits, n);
+  return form;
 }

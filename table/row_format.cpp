@@ -23,29 +23,36 @@ char* WriteRightAligned(char* out, uint32_t n, int width, char fill) {
   return out;
 }
 
-char* WriteText(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
+// A literal, copied with its length known at compile time.
+template <size_t N>
+char* WriteText(char* out, const char (&text)[N]) {
+  std::memcpy(out, text, N - 1);
+  return out + (N - 1);
 }
 
 }  // namespace
 
 size_t WriteScientificText(char* const out, Extended p, char mark) {
-  const DecimalForm d = DecimalFormInProgramMode(p, kRowDigits);
-  if (d.exponent == -32768) return WriteText(out, "NAN") - out;
-  if (d.exponent == 32767) return WriteText(out, d.negative ? "-INF" : "INF") - out;
+  const PaddedDecimalForm d = PaddedDecimalFormInProgramMode(p, kRowDigits);
+  if (d.exponent == kNotANumberExponent) return WriteText(out, "NAN") - out;
+  if (d.exponent == kInfiniteExponent) return (d.negative ? WriteText(out, "-INF") : WriteText(out, "INF")) - out;
 
+  if (d.zero) {
+    // Most rows of a long table: a constant, without reading the digits back.
+    *out = '0';
+    out[1] = mark;
+    return WriteText(out + 2, "00000000000000E+000") - out;
+  }
   char* o = out;
   if (d.negative) *o++ = '-';
-  const size_t length = std::strlen(d.digits);
-  *o++ = length > 0 ? d.digits[0] : '0';
+  *o++ = d.digits[0];
   *o++ = mark;
-  for (size_t i = 1; i < kRowDigits; ++i) *o++ = i < length ? d.digits[i] : '0';
+  std::memcpy(o, d.digits + 1, kRowDigits - 1);
+  o += kRowDigits - 1;
   *o++ = 'E';
-  const int x = length > 0 ? d.exponent - 1 : 0;
+  const int x = d.exponent - 1;
   *o++ = x < 0 ? '-' : '+';
-  o = WriteRightAligned(o, static_cast<uint32_t>(x < 0 ? -x : x), 3, '0');
-  return o - out;
+  return WriteRightAligned(o, static_cast<uint32_t>(x < 0 ? -x : x), 3, '0') - out;
 }
 
 size_t WriteRow(char* const out, int32_t k, Extended p, char mark) {

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "table/error_text.h"
 #include "table/floating_point.h"
@@ -15,20 +15,21 @@ namespace {
 // Collects lines and writes them in large blocks.
 class StandardOutput : public OutputArea {
  public:
-  StandardOutput() { buffer_.reserve(kBlockSize + kLineReserve); }
+  StandardOutput() : buffer_(new char[kBlockSize]) {}
   ~StandardOutput() override { Flush(); }
 
   void Clear() override {}  // nothing has been written before a run's rows
 
   void AppendLine(std::string_view line) override {
-    if (buffer_.size() + line.size() + 1 > kBlockSize) Flush();
-    buffer_.insert(buffer_.end(), line.begin(), line.end());
-    buffer_.push_back('\n');
+    if (used_ + line.size() + 1 > kBlockSize) Flush();
+    std::memcpy(buffer_.get() + used_, line.data(), line.size());
+    used_ += line.size();
+    buffer_[used_++] = '\n';
   }
 
   void Flush() {
-    const char* data = buffer_.data();
-    size_t left = buffer_.size();
+    const char* data = buffer_.get();
+    size_t left = used_;
     while (left > 0) {
       const ssize_t written = write(STDOUT_FILENO, data, left);
       if (written < 0 && errno == EINTR) continue;
@@ -39,13 +40,14 @@ class StandardOutput : public OutputArea {
       data += written;
       left -= static_cast<size_t>(written);
     }
-    buffer_.clear();
+    used_ = 0;
   }
 
  private:
+  // Longer than any line: a row is at most 39 characters.
   static constexpr size_t kBlockSize = size_t{1} << 20;
-  static constexpr size_t kLineReserve = 64;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
 };
 
 }  // namespace
