@@ -128,6 +128,9 @@ const FailureCase kFailureCases[] = {
     {"AMinusTwentyThousand", "-20000", "3", kOverflowFailure, {}},
     {"ATenToThe4932", "1E4932", "3", kOverflowFailure, {}},
     {"AMinusTwelveThousand", "-12000", "0", kOverflowFailure, {}},
+    // e^a leaves the range where a log2(e) reaches 16384, at a = 11356.5234...
+    {"AJustBeyondTheExponentialRange", "-11356.53", "10", kOverflowFailure, {}},
+    {"AJustInsideTheExponentialRange", "-11356.52", "10", kOverflowFailure, {"Clear"}},
     // e^11350 fits, but 11350 e^11350 does not: the first row fails.
     {"AMinusElevenThousand350", "-11350", "10", kOverflowFailure, {"Clear"}},
 };
