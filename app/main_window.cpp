@@ -6,7 +6,6 @@
 
 #include "app/main_window_design.h"
 #include "app/memo_output.h"
-#include "table/table.h"
 
 TForm1* Form1 = nullptr;
 
@@ -47,10 +46,7 @@ QPoint CentredOrigin(QSize screen, QSize window) {
   return {(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2};
 }
 
-void TForm1::ExecP(TObject*) {
-  MemoOutput output(*Memo1);
-  RunTable(Edit1->Text(), Edit2->Text(), output);
-}
+void TForm1::ExecP(TObject*) { RunTableInMemo(Edit1->Text(), Edit2->Text(), *Memo1); }
 
 void TForm1::ClearP(TObject*) {
   Edit1->SetText("");

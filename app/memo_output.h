@@ -1,34 +1,31 @@
-// The output area of a run, on the memo. Rows collect in one text and go into
-// the memo in a single edit when the run ends, also when it ends by an
-// exception: the window does not repaint during a handler anyway, and one
-// insertion is an order of magnitude faster than one per row.
+// A probability table run into the memo, with a window that stays alive while
+// the rows come: they go in in large batches, the window repaints between
+// them, and a run that takes a while shows its progress with a Cancel.
 #pragma once
 
-#include <QString>
-#include <string_view>
+#include <cstdint>
+#include <string>
 
 #include "platform/memo.h"
-#include "table/table.h"
 
-class MemoOutput final : public OutputArea {
- public:
-  explicit MemoOutput(TMemo& memo) : memo_(memo) {}
-  ~MemoOutput() override {
-    if (!rows_.isEmpty()) memo_.AppendLines(rows_);
-  }
-  MemoOutput(const MemoOutput&) = delete;
-  MemoOutput& operator=(const MemoOutput&) = delete;
+// The most rows a run writes into the window. The memo keeps about 200 bytes a
+// row, and copying all of them to the clipboard and pasting them elsewhere
+// takes about 100 more: 2 million rows peak near 630 MB and fill in about
+// 10 s (3 million: 930 MB, 15 s; 5 million: 1.5 GB, 27 s), which leaves room
+// under 2 GiB for what stays behind, such as the clipboard's copies of an
+// earlier table. poisson-table has no bound.
+inline constexpr int32_t kMostRowsInWindow = 2'000'000;
 
-  void Clear() override {
-    rows_.clear();
-    memo_.Clear();
-  }
-  void AppendLine(std::string_view line) override {
-    rows_ += QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-    rows_ += QLatin1Char('\n');
-  }
+// After this long a run shows its progress dialog.
+inline constexpr int kQuietMilliseconds = 500;
 
- private:
-  TMemo& memo_;
-  QString rows_;
-};
+// Rows that go into the memo in one edit; between two batches the window
+// repaints, about every 40 ms.
+inline constexpr int kRowsPerBatch = 16'384;
+
+// Runs the table on the two texts into the memo. A failure leaves by its
+// exception with every row written before it shown in the memo; an m above
+// kMostRowsInWindow is refused before the memo is cleared. The user's Cancel,
+// or a request to close the window, ends the run quietly with the rows so far;
+// the window closes once the run has ended.
+void RunTableInMemo(const std::string& textA, const std::string& textM, TMemo& memo);

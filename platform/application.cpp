@@ -9,10 +9,11 @@
 
 #include "platform/application_title.h"
 #include "platform/form.h"
+#include "table/error_text.h"
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv), ErrorBox(&ShowErrorBox) {
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   Application = this;
   // The classic look: the "Windows" style alone keeps Fusion's light palette.
   if (QStyle* style = QStyleFactory::create("Windows")) {
@@ -47,14 +48,23 @@ int TApplication::Run() {
 }
 
 void TApplication::HandleException(const std::exception& exception) {
+  // A button or a field holding the mouse would keep it while the box is up.
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-  ErrorBox(QString::fromStdString(ErrorBoxText(exception.what())), title_);
+  const QString text = QString::fromStdString(ErrorBoxText(exception.what()));
+  if (ErrorBox)
+    ErrorBox(text, title_);
+  else
+    ShowErrorBox(text, title_);
 }
 
 void TApplication::ShowErrorBox(const QString& text, const QString& caption) {
+  // A run that showed its progress leaves no window active when it fails.
   QWidget* active = activeWindow();
+  if (active == nullptr && main_form_ != nullptr && main_form_->isVisible()) active = main_form_;
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, active);
+  // An input text such as "<b>1</b>" is shown as typed.
   box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
   box.exec();
   // Qt leaves no window active after a modal box closes; the one that was
   // active gets the focus back where it was.

@@ -39,8 +39,8 @@ class TApplication : public QApplication {
   // Shows the exception in the error box; the caller goes on afterwards.
   void HandleException(const std::exception& exception);
 
-  // Shows the error box: text and caption. Replaceable, so that a test can see
-  // what would be shown without a modal loop.
+  // Shows the error box: text and caption. Empty for the real box; a test
+  // puts something here to see what would be shown without a modal loop.
   std::function<void(const QString& text, const QString& caption)> ErrorBox;
 
   // Runs when the system's regional settings change.
@@ -51,7 +51,7 @@ class TApplication : public QApplication {
 
  private:
   void Adopt(TForm* form);
-  static void ShowErrorBox(const QString& text, const QString& caption);
+  void ShowErrorBox(const QString& text, const QString& caption);
 
   QString title_;
   std::vector<std::unique_ptr<TForm>> forms_;

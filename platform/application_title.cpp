@@ -12,11 +12,3 @@ std::string ApplicationTitle(std::string_view programPath) {
   const qsizetype first = title.at(0).isHighSurrogate() && title.size() > 1 ? 2 : 1;
   return (title.left(first) + title.mid(first).toLower()).toStdString();
 }
-
-std::string ErrorBoxText(std::string_view message) {
-  std::string text(message);
-  // Every byte of a multi-byte UTF-8 character is above '.', so looking at the
-  // last byte decides as comparing the whole last character would.
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
-  return text;
-}

@@ -1,4 +1,4 @@
-// Texts the application object derives for itself.
+// The title the application object derives for itself.
 #pragma once
 
 #include <string>
@@ -10,9 +10,3 @@
 //   "/usr/bin/poisson" -> "poisson"   "C:\\BIN\\CALC.EXE" -> "Calc"
 //   "my.tool.exe" -> "my"             ".hidden" -> ""
 std::string ApplicationTitle(std::string_view programPath);
-
-// The text of the error box for an exception's message: a full stop is added
-// when the message ends in a character above '.':
-//   "Floating point overflow" -> "Floating point overflow."
-//   "Done." -> "Done."   "(x)" -> "(x)"   "" -> ""
-std::string ErrorBoxText(std::string_view message);

@@ -1,17 +1,29 @@
 // The main window on the offscreen platform: what the user sees at start, where
-// everything stands, how the keys move and click, and the pure rules behind it.
+// everything stands, how the keys move and click, the runs and their failures
+// as the user meets them, and the pure rules behind it.
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <stdexcept>
 
 #include "app/main_window.h"
 #include "app/main_window_design.h"
+#include "app/memo_output.h"
 #include "platform/application.h"
 #include "platform/application_title.h"
 #include "platform/design_scaling.h"
+#include "table/error_text.h"
+#include "table/floating_point.h"
 #include "table/table.h"
 
 namespace {
@@ -36,6 +48,60 @@ QRect BlackBox(const QImage& image, const QRect& area) {
     for (int x = area.left(); x <= area.right(); ++x)
       if (image.pixel(x, y) == qRgb(0, 0, 0)) box |= QRect(x, y, 1, 1);
   return box;
+}
+
+// The rows of a run as the library writes them, each followed by CR LF.
+class LinesOfText : public OutputArea {
+ public:
+  std::string text;
+  void Clear() override { text.clear(); }
+  void AppendLine(std::string_view line) override {
+    text += line;
+    text += "\r\n";
+  }
+};
+
+std::string TableText(const std::string& a, const std::string& m) {
+  LinesOfText lines;
+  try {
+    RunTable(a, m, lines);
+  } catch (const Exception&) {
+  }
+  return lines.text;
+}
+
+int Lines(const std::string& text) {
+  return static_cast<int>(QString::fromStdString(text).count(QLatin1String("\r\n")));
+}
+
+constexpr char kGreeting[] = "Окно выдачи результата\r\n";
+
+// Types a into the a-field, Enter to the m-field, types m, and then Tab to
+// "OK" and Space: the user's way from an empty window to a run.
+void TypeAndRun(TForm1& form, const QString& a, const QString& m) {
+  QTest::keyClicks(form.Edit1, a);
+  QTest::keyClick(form.Edit1, Qt::Key_Return);
+  QTest::keyClicks(form.Edit2, m);
+  QTest::keyClick(form.Edit2, Qt::Key_Tab);
+  QTest::keyClick(form.Button1, Qt::Key_Space);
+}
+
+// Calls `act` once a visible top-level widget of class Widget appears, from
+// inside whatever loop runs then; gives up when `owner` goes.
+template <class Widget, class Act>
+void WhenShown(QObject* owner, Act act) {
+  auto* poll = new QTimer(owner);
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* widget = qobject_cast<Widget*>(top); widget != nullptr && widget->isVisible()) {
+        poll->stop();
+        poll->deleteLater();
+        act(widget);
+        return;
+      }
+  });
+  poll->start();
 }
 
 // A form with one label whose creation step fails half-way.
@@ -65,12 +131,27 @@ class MainWindowTest : public QObject {
 
   std::vector<ShownError> shown_;
 
+  // A shown and active window, as the user finds it.
+  static std::unique_ptr<TForm1> ShownForm() {
+    auto form = NewForm();
+    form->Show();
+    if (!QTest::qWaitForWindowActive(form.get())) qWarning("the window did not become active");
+    return form;
+  }
+
  private slots:
   void init() {
     shown_.clear();
     Application->ErrorBox = [this](const QString& text, const QString& caption) { shown_.push_back({text, caption}); };
+    SetDecimalMark('.');
   }
-  void cleanup() { QCOMPARE(Form1, nullptr); }
+  void cleanup() {
+    QCOMPARE(Form1, nullptr);
+    // Whatever a case did, the next one starts in the program's own mode.
+    QCOMPARE(ControlWord(), kProgramControlWord);
+    QCOMPARE(StatusWord() & kErrorFlags, 0);
+    SetDecimalMark('.');
+  }
 
   void TextsAtFirstShow() {
     auto form = NewForm();
@@ -264,30 +345,195 @@ class MainWindowTest : public QObject {
     QVERIFY(form->isVisible());
   }
 
-  void OkRunsTheTableIntoTheMemo() {
-    auto form = NewForm();
-    form->Edit1->SetText("1");
-    form->Edit2->SetText("3");
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    QCOMPARE(form->Memo1->Text(),
-             "m=   1 :  3.67879441171442E-001\r\n"
-             "m=   2 :  1.83939720585721E-001\r\n"
-             "m=   3 :  6.13132401952404E-002\r\n");
+  void RunsAsTyped_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("m");
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("box");
+    const QString greeting = kGreeting;
+    const QString overflow = "Floating point overflow.";
+    QTest::newRow("1, 3") << "1" << "3"
+                          << "m=   1 :  3.67879441171442E-001\r\n"
+                             "m=   2 :  1.83939720585721E-001\r\n"
+                             "m=   3 :  6.13132401952404E-002\r\n"
+                          << 3 << "";
+    QTest::newRow("1, 0") << "1" << "0" << "" << 0 << "";
+    QTest::newRow("1, -5") << "1" << "-5" << "" << 0 << "";
+    QTest::newRow("1, 100000") << "1" << "100000" << QString::fromStdString(TableText("1", "100000")) << 100000 << "";
+    QTest::newRow("abc, 3") << "abc" << "3" << greeting << 1 << "'abc' is not a valid floating point value.";
+    QTest::newRow("1, x") << "1" << "x" << greeting << 1 << "'x' is not a valid integer value.";
+    QTest::newRow("<b>1</b>, 3") << "<b>1</b>" << "3" << greeting << 1
+                                 << "'<b>1</b>' is not a valid floating point value.";
+    QTest::newRow("-20000, 3") << "-20000" << "3" << greeting << 1 << overflow;
+    QTest::newRow("-11350, 5") << "-11350" << "5" << "" << 0 << overflow;
+    QTest::newRow("-6000, 5000") << "-6000" << "5000" << QString::fromStdString(TableText("-6000", "5000")) << 3439
+                                 << overflow;
+    QTest::newRow("1, 2000001") << "1" << "2000001" << greeting << 1
+                                << "m = 2000001 is more rows than the window holds (at most 2000000); "
+                                   "poisson-table writes tables of any length.";
+  }
+  void RunsAsTyped() {
+    QFETCH(QString, a);
+    QFETCH(QString, m);
+    QFETCH(QString, memo);
+    QFETCH(int, lines);
+    QFETCH(QString, box);
+    auto form = ShownForm();
+    TypeAndRun(*form, a, m);
+    QCOMPARE(QString::fromStdString(form->Memo1->Text()), memo);
+    QCOMPARE(Lines(form->Memo1->Text()), lines);
     QVERIFY(form->Memo1->textCursor().atEnd());
-    QCOMPARE(form->Edit1->Text(), "1");
-    QVERIFY(shown_.empty());
+    QCOMPARE(shown_.size(), size_t(box.isEmpty() ? 0 : 1));
+    if (!box.isEmpty()) {
+      QCOMPARE(shown_[0].text, box);
+      QCOMPARE(shown_[0].caption, Application->Title());
+    }
+    QCOMPARE(form->Edit1->text(), a);
+    QCOMPARE(form->Edit2->text(), m);
+    // A run long enough for its progress dialog gets the window back a moment later.
+    QTRY_VERIFY(form->Button1->hasFocus());
+    QVERIFY(form->Memo1->isUndoRedoEnabled());
   }
 
-  void RefusedInputKeepsTheMemo() {
-    auto form = NewForm();
-    form->Edit1->SetText("<b>x</b>");
-    form->Edit2->SetText("3");
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+  // Overflow, then "Повтор", then a fresh run: the rows stay until the next
+  // run, which computes as if nothing had failed; a second "OK" rewrites them.
+  void AfterAnOverflowTheNextRunIsNormal() {
+    auto form = ShownForm();
+    TypeAndRun(*form, "-6000", "5000");
+    QCOMPARE(ControlWord(), kProgramControlWord);
+    QCOMPARE(StatusWord() & (kInvalidFlag | kZeroDivideFlag | kOverflowFlag), 0);
+    const std::string rows = form->Memo1->Text();
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    QCOMPARE(form->Edit1->Text(), "");
+    QCOMPARE(form->Edit2->Text(), "");
+    QVERIFY(form->Edit1->hasFocus());
+    QCOMPARE(form->Memo1->Text(), rows);
+    QTest::keyClicks(form->Edit1, "1");
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    QTest::keyClicks(form->Edit2, "3");
+    for (int click = 0; click < 2; ++click) {
+      QTest::mouseClick(form->Button1, Qt::LeftButton);
+      QCOMPARE(form->Memo1->Text(),
+               "m=   1 :  3.67879441171442E-001\r\n"
+               "m=   2 :  1.83939720585721E-001\r\n"
+               "m=   3 :  6.13132401952404E-002\r\n");
+    }
     QCOMPARE(shown_.size(), size_t{1});
-    QCOMPARE(shown_[0].text, QString("'<b>x</b>' is not a valid floating point value."));
-    QCOMPARE(form->Memo1->Text(), "Окно выдачи результата\r\n");
-    QCOMPARE(form->Edit1->Text(), "<b>x</b>");
+  }
+
+  // Ctrl+A, Ctrl+C in the memo: plain text only, a line break after each row.
+  void CopyGivesTheRowsAsPlainText() {
+    auto form = ShownForm();
+    TypeAndRun(*form, "1", "3");
+    form->Memo1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->Memo1, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied != nullptr);
+    QCOMPARE(copied->formats(), QStringList{"text/plain"});
+    QCOMPARE(copied->text(),
+             "m=   1 :  3.67879441171442E-001\n"
+             "m=   2 :  1.83939720585721E-001\n"
+             "m=   3 :  6.13132401952404E-002\n");
+  }
+
+  // The regional settings change to a comma while the program runs.
+  void CommaAfterTheSettingsChange() {
+    const QByteArray before = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+    Application->OnSettingChange = RefreshDecimalMark;
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(Application, &change);
+    Application->OnSettingChange = nullptr;
+    if (before.isNull())
+      qunsetenv("LC_ALL");
+    else
+      qputenv("LC_ALL", before);
+    QCOMPARE(DecimalMark(), ',');
+    auto form = ShownForm();
+    TypeAndRun(*form, "0,5", "2");
+    QCOMPARE(form->Memo1->Text(),
+             "m=   1 :  3,03265329856317E-001\r\n"
+             "m=   2 :  7,58163324640792E-002\r\n");
+  }
+
+  // The real box, seen from a timer inside its own loop.
+  void ErrorBoxIsModalPlainAndGivesTheWindowBack() {
+    auto form = ShownForm();
+    Application->ErrorBox = nullptr;
+    struct Seen {
+      QString text, caption;
+      QMessageBox::Icon icon = QMessageBox::NoIcon;
+      QMessageBox::StandardButtons buttons;
+      Qt::TextFormat format = Qt::AutoText;
+      Qt::WindowModality modality = Qt::NonModal;
+      bool modal = false;
+      bool retryTaken = true;
+    } seen;
+    WhenShown<QMessageBox>(form.get(), [&](QMessageBox* box) {
+      seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->textFormat(),
+              box->windowModality(), QApplication::activeModalWidget() == box, true};
+      // A real click on "Повтор" behind the box reaches nothing.
+      QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, form->BitBtn1->geometry().center());
+      seen.retryTaken = form->Edit1->text().isEmpty();
+      box->button(QMessageBox::Ok)->click();
+    });
+    TypeAndRun(*form, "<img src=x>", "3");
+    QCOMPARE(seen.text, QString("'<img src=x>' is not a valid floating point value."));
+    QCOMPARE(seen.caption, Application->Title());
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
+    QVERIFY(seen.modal);
+    QVERIFY(!seen.retryTaken);
+    QTRY_VERIFY(form->isActiveWindow());
+    QVERIFY(form->Button1->hasFocus());
+    QCOMPARE(form->Memo1->Text(), kGreeting);
+    QCOMPARE(form->Edit1->text(), QString("<img src=x>"));
+  }
+
+  // A long run shows its progress; Cancel ends it without a box, keeping
+  // every whole batch written so far. Clicks on the window meanwhile are lost.
+  void CancelKeepsTheRowsSoFar() {
+    auto form = ShownForm();
+    bool modal = false;
+    WhenShown<QProgressDialog>(form.get(), [&](QProgressDialog* progress) {
+      modal = progress->windowModality() == Qt::ApplicationModal;
+      QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+      QTest::mouseClick(form->Button1, Qt::LeftButton);
+      progress->findChild<QPushButton*>()->click();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    TypeAndRun(*form, "1", "2000000");
+    QVERIFY(clock.elapsed() >= kQuietMilliseconds);
+    QVERIFY(modal);
+    QVERIFY(shown_.empty());
+    const std::string memo = form->Memo1->Text();
+    const int k = Lines(memo);
+    QVERIFY(k > 0 && k < 2000000);
+    QCOMPARE(k % kRowsPerBatch, 0);
+    QCOMPARE(memo, TableText("1", std::to_string(k)));
+    QCOMPARE(form->Edit1->text(), QString("1"));
+    QCOMPARE(form->Edit2->text(), QString("2000000"));
+    QTRY_VERIFY(form->isActiveWindow());
+    QVERIFY(form->Button1->hasFocus());
+    QVERIFY(form->Memo1->isUndoRedoEnabled());
+  }
+
+  // Closing the window during a run ends the run with the rows so far, and
+  // then the window.
+  void CloseDuringARunEndsItThenTheWindow() {
+    auto form = ShownForm();
+    bool closedAtOnce = true;
+    QTimer::singleShot(0, [&] { closedAtOnce = form->close(); });
+    TypeAndRun(*form, "1", "2000000");
+    QVERIFY(!closedAtOnce);
+    QCOMPARE(Lines(form->Memo1->Text()), kRowsPerBatch);
+    QVERIFY(shown_.empty());
+    QTRY_VERIFY(!form->isVisible());
   }
 
   void FormulaPicture() {
@@ -399,6 +645,7 @@ class MainWindowTest : public QObject {
 };
 
 int main(int argc, char** argv) {
+  SetUpFloatingPoint();
   TApplication application(argc, argv);
   MainWindowTest test;
   return QTest::qExec(&test, argc, argv);
