@@ -9,11 +9,6 @@
 
 namespace {
 
-// Rounds to an integer by the current rounding mode: to nearest, ties to even.
-Extended RoundToInteger(Extended x) {
-  asm("frndint" : "+t"(x));
-  return x;
-}
 
 // An integer-valued Extended below 2^63, as an integer.
 uint64_t ToUnsigned(Extended x) {

@@ -43,6 +43,13 @@ inline uint16_t StatusAfter(long double result) {
   return sw;
 }
 
+// Rounds to an integer by the current rounding mode (in the program's mode:
+// to nearest, ties to even).
+inline long double RoundToInteger(long double x) {
+  asm("frndint" : "+t"(x));
+  return x;
+}
+
 inline void ClearFloatingPointFlags() { asm volatile("fnclex" ::: "memory"); }
 
 // The processor's faults, as the operating system names them.

@@ -16,11 +16,6 @@ Extended Log2OfE() {
   return x;
 }
 
-Extended RoundToInteger(Extended x) {
-  asm("frndint" : "+t"(x));
-  return x;
-}
-
 // 2^f - 1, for |f| <= 1.
 Extended TwoToThePowerMinusOne(Extended f) {
   asm("f2xm1" : "+t"(f));
