@@ -47,6 +47,14 @@ constexpr uint16_t kStackTopField = 0x3800;
   RaiseFloatingPointFault(FloatingPointFault::kOverflow);
 }
 
+void LoadControlAndStatus(uint16_t control, uint16_t status) {
+  X87Environment env;
+  asm volatile("fnstenv %0" : "=m"(env) : : "memory");
+  env.control = control;
+  env.status = static_cast<uint16_t>((env.status & kStackTopField) | (status & ~kStackTopField));
+  asm volatile("fldenv %0" : : "m"(env) : "memory");
+}
+
 void SetUpFloatingPoint() {
   const uint16_t control = kProgramControlWord;
   asm volatile("fninit\n\tfldcw %0" : : "m"(control) : "memory");
@@ -58,12 +66,4 @@ ProgramFloatingPointMode::ProgramFloatingPointMode()
   asm volatile("fnclex\n\tfldcw %0" : : "m"(control) : "memory");
 }
 
-ProgramFloatingPointMode::~ProgramFloatingPointMode() {
-  // Only the control word and the flags go back: the register stack belongs to
-  // whoever is returning a value through it right now.
-  X87Environment env;
-  asm volatile("fnstenv %0" : "=m"(env) : : "memory");
-  env.control = caller_control_;
-  env.status = static_cast<uint16_t>((env.status & kStackTopField) | (caller_status_ & ~kStackTopField));
-  asm volatile("fldenv %0" : : "m"(env) : "memory");
-}
+ProgramFloatingPointMode::~ProgramFloatingPointMode() { LoadControlAndStatus(caller_control_, caller_status_); }

@@ -67,6 +67,12 @@ enum class FloatingPointFault {
 // EOverflow or EUnderflow with its message.
 [[noreturn]] void RaiseFloatingPointFault(FloatingPointFault fault);
 
+// Loads a control word and a status word (exception flags and all) as a
+// caller had them; the register stack stays as it is, since it may hold a
+// value being returned right now. Only masked flags may be set, or the next
+// x87 instruction traps.
+void LoadControlAndStatus(uint16_t control, uint16_t status);
+
 // Puts the unit into the program's mode: empty register stack, no flag set,
 // kProgramControlWord. Called at start-up.
 void SetUpFloatingPoint();

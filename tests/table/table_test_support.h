@@ -106,15 +106,7 @@ inline void LoadControlWord(uint16_t control) { asm volatile("fldcw %0" : : "m"(
 // might have them. Only masked flags may be given, or the next x87
 // instruction would trap.
 inline void LoadFloatingPointEnvironment(uint16_t control, uint16_t flags) {
-  struct {
-    uint16_t control, unused0, status, unused1, tag, unused2;
-    uint32_t rest[4];
-  } environment;
-  static_assert(sizeof environment == 28);
-  asm volatile("fnstenv %0" : "=m"(environment));
-  environment.control = control;
-  environment.status = static_cast<uint16_t>((environment.status & ~0x80FF) | (flags & kExceptionFlags));
-  asm volatile("fldenv %0" : : "m"(environment));
+  LoadControlAndStatus(control, flags & kExceptionFlags);
 }
 
 inline uint16_t PendingFlags() { return StatusWord() & kExceptionFlags; }
