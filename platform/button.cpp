@@ -21,7 +21,9 @@ void TButton::SetCaption(std::string_view caption) {
 void TButton::keyPressEvent(QKeyEvent* event) {
   // Outside a dialog Qt clicks a focused button on Enter only when it is an
   // auto-default button, which would also draw the default button's frame.
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+  // The keypad's Enter arrives with the keypad modifier.
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
     if (!event->isAutoRepeat()) click();
     event->accept();
     return;

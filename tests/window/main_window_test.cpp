@@ -275,20 +275,25 @@ class MainWindowTest : public QObject {
   void KeysClickOnlyTheFocusedButton_data() {
     QTest::addColumn<QString>("focused");
     QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("okClicks");
     QTest::addColumn<int>("retryClicks");
-    QTest::newRow("Enter on OK") << "Button1" << int(Qt::Key_Return) << 1 << 0;
-    QTest::newRow("keypad Enter on OK") << "Button1" << int(Qt::Key_Enter) << 1 << 0;
-    QTest::newRow("Space on OK") << "Button1" << int(Qt::Key_Space) << 1 << 0;
-    QTest::newRow("Escape on OK") << "Button1" << int(Qt::Key_Escape) << 0 << 0;
-    QTest::newRow("Enter on Повтор") << "BitBtn1" << int(Qt::Key_Return) << 0 << 1;
-    QTest::newRow("Space on Повтор") << "BitBtn1" << int(Qt::Key_Space) << 0 << 1;
-    QTest::newRow("Enter in Edit2") << "Edit2" << int(Qt::Key_Return) << 0 << 0;
-    QTest::newRow("Escape in Edit2") << "Edit2" << int(Qt::Key_Escape) << 0 << 0;
+    const int none = Qt::NoModifier;
+    const int keypad = Qt::KeypadModifier;
+    QTest::newRow("Enter on OK") << "Button1" << int(Qt::Key_Return) << none << 1 << 0;
+    QTest::newRow("keypad Enter on OK") << "Button1" << int(Qt::Key_Enter) << keypad << 1 << 0;
+    QTest::newRow("Space on OK") << "Button1" << int(Qt::Key_Space) << none << 1 << 0;
+    QTest::newRow("Escape on OK") << "Button1" << int(Qt::Key_Escape) << none << 0 << 0;
+    QTest::newRow("Enter on Повтор") << "BitBtn1" << int(Qt::Key_Return) << none << 0 << 1;
+    QTest::newRow("keypad Enter on Повтор") << "BitBtn1" << int(Qt::Key_Enter) << keypad << 0 << 1;
+    QTest::newRow("Space on Повтор") << "BitBtn1" << int(Qt::Key_Space) << none << 0 << 1;
+    QTest::newRow("Enter in Edit2") << "Edit2" << int(Qt::Key_Return) << none << 0 << 0;
+    QTest::newRow("Escape in Edit2") << "Edit2" << int(Qt::Key_Escape) << none << 0 << 0;
   }
   void KeysClickOnlyTheFocusedButton() {
     QFETCH(QString, focused);
     QFETCH(int, key);
+    QFETCH(int, modifiers);
     QFETCH(int, okClicks);
     QFETCH(int, retryClicks);
     auto form = NewForm();
@@ -299,7 +304,7 @@ class MainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QWidget* target = form->findChild<QWidget*>(focused);
     target->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(target, Qt::Key(key));
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(ok, okClicks);
     QCOMPARE(retry, retryClicks);
   }
