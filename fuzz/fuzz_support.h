@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "table/floating_point.h"
+#include "table/table.h"
 
 namespace fuzz {
 
@@ -91,6 +94,32 @@ inline void ExpectUnchanged(UnitState before, UnitState after, const char* what,
       (before.status & kKeptStatusBits) != (after.status & kKeptStatusBits))
     Fail("%s changed the x87 state: control %04X -> %04X, status %04X -> %04X, input \"%s\"", what,
          before.control, after.control, before.status, after.status, Escaped(input).c_str());
+}
+
+// Calls a reader on `text` with the unit in the caller's mode and checks that
+// it leaves the unit as it found it. Gives the value, or the message of the
+// EConvertError; any other exception is a finding.
+template <class Value, class Reader>
+std::variant<Value, std::string> ReadUnder(CallerMode mode, const char* what, std::string_view text,
+                                           Reader reader) {
+  std::variant<Value, std::string> result;
+  std::string other;
+  LoadMode(mode);
+  const UnitState before = CurrentUnitState();
+  try {
+    result = reader(text);
+  } catch (const EConvertError& e) {
+    result = e.Message();
+  } catch (const std::exception& e) {
+    other = std::string("exception other than EConvertError: ") + e.what();
+  } catch (...) {
+    other = "exception of no known class";
+  }
+  const UnitState after = CurrentUnitState();
+  LoadMode(kProgramMode);
+  if (!other.empty()) Fail("%s(\"%s\"): %s", what, Escaped(text).c_str(), other.c_str());
+  ExpectUnchanged(before, after, what, text);
+  return result;
 }
 
 }  // namespace fuzz

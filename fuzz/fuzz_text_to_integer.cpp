@@ -71,23 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   const fuzz::CallerMode mode = (selector & 2) ? fuzz::CallerModeFrom(selector) : fuzz::kProgramMode;
 
-  std::optional<int32_t> got;
-  std::string message, other;
-  fuzz::LoadMode(mode);
-  const fuzz::UnitState before = fuzz::CurrentUnitState();
-  try {
-    got = TextToInteger(text);
-  } catch (const EConvertError& e) {
-    message = e.Message();
-  } catch (const std::exception& e) {
-    other = std::string("exception other than EConvertError: ") + e.what();
-  } catch (...) {
-    other = "exception of no known class";
-  }
-  const fuzz::UnitState after = fuzz::CurrentUnitState();
-  fuzz::LoadMode(fuzz::kProgramMode);
-  if (!other.empty()) Fail("TextToInteger(\"%s\"): %s", Escaped(text).c_str(), other.c_str());
-  fuzz::ExpectUnchanged(before, after, "TextToInteger", text);
+  const auto reading = fuzz::ReadUnder<int32_t>(mode, "TextToInteger", text, TextToInteger);
+  const std::optional<int32_t> got =
+      std::holds_alternative<int32_t>(reading) ? std::optional(std::get<int32_t>(reading)) : std::nullopt;
+  const std::string message = got ? std::string() : std::get<std::string>(reading);
 
   const std::optional<int32_t> expected = Expected(text);
   if (got != expected)

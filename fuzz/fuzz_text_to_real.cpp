@@ -98,25 +98,14 @@ struct Outcome {
 };
 
 __attribute__((noinline)) Outcome Read(std::string_view text, fuzz::CallerMode mode) {
+  const auto reading = fuzz::ReadUnder<Extended>(mode, "TextToReal", text, TextToReal);
   Outcome outcome;
-  std::string other;
-  fuzz::LoadMode(mode);
-  const fuzz::UnitState before = fuzz::CurrentUnitState();
-  try {
-    const Extended value = TextToReal(text);
-    std::memcpy(outcome.bits, &value, sizeof outcome.bits);
+  if (const Extended* value = std::get_if<Extended>(&reading)) {
+    std::memcpy(outcome.bits, value, sizeof outcome.bits);
     outcome.accepted = true;
-  } catch (const EConvertError& e) {
-    outcome.message = e.Message();
-  } catch (const std::exception& e) {
-    other = std::string("exception other than EConvertError: ") + e.what();
-  } catch (...) {
-    other = "exception of no known class";
+  } else {
+    outcome.message = std::get<std::string>(reading);
   }
-  const fuzz::UnitState after = fuzz::CurrentUnitState();
-  fuzz::LoadMode(fuzz::kProgramMode);
-  if (!other.empty()) Fail("TextToReal(\"%s\"): %s", Escaped(text).c_str(), other.c_str());
-  fuzz::ExpectUnchanged(before, after, "TextToReal", text);
   return outcome;
 }
 
