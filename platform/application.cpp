@@ -5,7 +5,6 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
-#include <stdexcept>
 
 #include "platform/application_title.h"
 #include "platform/form.h"
@@ -15,6 +14,7 @@ TApplication* Application = nullptr;
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   Application = this;
+  SetExceptionHandler([this](const std::exception& exception) { HandleException(exception); });
   // The classic look: the "Windows" style alone keeps Fusion's light palette.
   if (QStyle* style = QStyleFactory::create("Windows")) {
     setStyle(style);
@@ -25,6 +25,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 TApplication::~TApplication() {
   forms_.clear();
+  SetExceptionHandler(nullptr);
   Application = nullptr;
 }
 
@@ -74,14 +75,4 @@ void TApplication::ShowErrorBox(const QString& text, const QString& caption) {
 bool TApplication::event(QEvent* event) {
   if (event->type() == QEvent::LocaleChange && OnSettingChange) CallHandler(OnSettingChange);
   return QApplication::event(event);
-}
-
-void CallHandler(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& exception) {
-    Application->HandleException(exception);
-  } catch (...) {
-    Application->HandleException(std::runtime_error("Unknown exception"));
-  }
 }
