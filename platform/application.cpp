@@ -61,7 +61,7 @@ void TApplication::HandleException(const std::exception& exception) {
 void TApplication::ShowErrorBox(const QString& text, const QString& caption) {
   // A run that showed its progress leaves no window active when it fails.
   QWidget* active = activeWindow();
-  if (active == nullptr && main_form_ != nullptr && main_form_->isVisible()) active = main_form_;
+  if (active == nullptr && main_form_ != nullptr && main_form_->QtWidget()->isVisible()) active = main_form_->QtWidget();
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, active);
   // An input text such as "<b>1</b>" is shown as typed.
   box.setTextFormat(Qt::PlainText);

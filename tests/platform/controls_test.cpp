@@ -21,8 +21,8 @@ class ControlsTest : public QObject {
     SetExceptionHandler([&](const std::exception& exception) { caught.emplace_back(exception.what()); });
     TButton button(nullptr);
     button.OnClick = [](TObject*) { throw std::runtime_error("from the handler"); };
-    button.click();
-    button.click();
+    button.QtWidget()->click();
+    button.QtWidget()->click();
     QCOMPARE(caught, (std::vector<std::string>{"from the handler", "from the handler"}));
   }
 
@@ -30,7 +30,7 @@ class ControlsTest : public QObject {
     TButton button(nullptr);
     button.OnClick = [](TObject*) { throw 42; };
     QTest::ignoreMessage(QtCriticalMsg, "Unknown exception");
-    button.click();
+    button.QtWidget()->click();
   }
 };
 

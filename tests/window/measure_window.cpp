@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   };
   application.CreateForm(Form1);
   Form1->Show();
-  if (!QTest::qWaitForWindowExposed(Form1)) return 1;
+  if (!QTest::qWaitForWindowExposed(Form1->QtWidget())) return 1;
   Form1->Edit1->SetText(argv[1]);
   Form1->Edit2->SetText(argv[2]);
   QTest::qWait(200);
@@ -57,14 +57,14 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   // Returns when the run has ended.
-  QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-  Form1->repaint();
+  QTest::mouseClick(Form1->Button1->QtWidget(), Qt::LeftButton);
+  Form1->QtWidget()->repaint();
   const double fillSeconds = clock.nsecsElapsed() / 1e9;
   const long afterFill = PeakKilobytes();
 
   clock.restart();
-  Form1->Memo1->selectAll();
-  Form1->Memo1->copy();
+  Form1->Memo1->QtWidget()->selectAll();
+  Form1->Memo1->QtWidget()->copy();
   const QByteArray lines = Output("xclip -o -selection clipboard | wc -l");
   const double pasteSeconds = clock.nsecsElapsed() / 1e9;
   const long afterPaste = PeakKilobytes();
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   std::printf(
       "a=%s m=%s: %d blocks; click to last row painted %.2f s; peak %ld MB at start, %ld MB filled;"
       " copy and paste of %s lines %.2f s, peak %ld MB\n",
-      argv[1], argv[2], Form1->Memo1->blockCount(), fillSeconds, before / 1024, afterFill / 1024, lines.constData(),
+      argv[1], argv[2], Form1->Memo1->QtWidget()->blockCount(), fillSeconds, before / 1024, afterFill / 1024, lines.constData(),
       pasteSeconds, afterPaste / 1024);
   return 0;
 }

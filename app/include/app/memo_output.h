@@ -1,6 +1,7 @@
 // A probability table run into the memo, with a window that stays alive while
 // the rows come: they go in in large batches, the window repaints between
-// them, and a run that takes a while shows its progress with a Cancel.
+// them, and a run that takes a while shows its progress with a Cancel
+// (a LongAction of the platform).
 #pragma once
 
 #include <cstdint>

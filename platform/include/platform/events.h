@@ -2,11 +2,14 @@
 // the form that takes the object that raised the event.
 #pragma once
 
-#include <QObject>
 #include <exception>
 #include <functional>
 
-using TObject = QObject;
+// Whatever raises events: the form and its controls.
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 // Key is the typed character; a handler may change it, and 0 swallows it.
