@@ -108,9 +108,12 @@ void WhenShown(QObject* owner, Act act) {
 class FailingForm : public TForm {
  public:
   FailingForm() {
-    static const FormDesign design{.caption = "x", .left = 0, .top = 0, .clientWidth = 100, .clientHeight = 50,
-                                   .font = {"MS Sans Serif", -13}, .pixelsPerInch = 120, .textHeight = 16,
-                                   .onCreate = "Create", .controls = {{"Label", ControlKind::kLabel, "", 0, 0, 10, 10, {}, "designed"}}};
+    static const FormDesign design{
+        .caption = "x", .left = 0, .top = 0, .clientWidth = 100, .clientHeight = 50,
+        .font = {.name = "MS Sans Serif", .height = -13}, .pixelsPerInch = 120, .textHeight = 16,
+        .onCreate = "Create",
+        .controls = {{.name = "Label", .kind = ControlKind::kLabel, .left = 0, .top = 0, .width = 10, .height = 10,
+                      .text = "designed"}}};
     LoadDesign(design, {{"Create", TNotifyEvent([this](TObject*) { Create(); })}});
     DoCreate();
   }
