@@ -55,12 +55,16 @@ void TForm1::ClearP(TObject*) {
 }
 
 void TForm1::FormCreate(TObject*) {
+  // The outer size in plain pixels: the designed 292 x 355 client inside the
+  // frame and title bar of the system the window was designed on.
   SetWidth(300);
   SetHeight(387);
   const QPoint origin = CentredOrigin(QGuiApplication::primaryScreen()->geometry().size(), QSize(Width(), Height()));
   SetTop(origin.y());
   SetLeft(origin.x());
   Label1->SetCaption("Подсчет вероятности\rпо закону Пуссона");
+  // The designed places again, now unscaled: on every screen these controls
+  // stand at the same pixels; only fonts and sizes that follow a text scale.
   Label1->SetWidth(276);
   Panel1->SetBounds(52, 46, 188, 62);
   Image1->SetBounds(1, 1, 186, 60);
