@@ -1,6 +1,7 @@
 #include "app/memo_output.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/long_action.h"
@@ -16,17 +17,17 @@ struct RunCancelled {};
 // two batches the window repaints and hears the user.
 class MemoOutput final : public OutputArea {
  public:
-  MemoOutput(TMemo& memo, const std::string& textM) : memo_(memo), textM_(textM) {}
+  explicit MemoOutput(TMemo& memo) : memo_(memo) {}
   ~MemoOutput() override { memo_.EndUpdate(); }
   MemoOutput(const MemoOutput&) = delete;
   MemoOutput& operator=(const MemoOutput&) = delete;
 
+  void Begin(int32_t m) override {
+    CheckRowsFitWindow(m);
+    m_ = m;
+  }
+
   void Clear() override {
-    // The run has just read this text, so reading it again cannot fail.
-    m_ = TextToInteger(textM_);
-    if (m_ > kMostRowsInWindow)
-      throw Exception("m = " + std::to_string(m_) + " is more rows than the window holds (at most " +
-                      std::to_string(kMostRowsInWindow) + "); poisson-table writes tables of any length");
     memo_.Clear();
     memo_.BeginUpdate();
     action_.emplace(memo_, m_, kQuietMilliseconds, ProgressTexts{"Вывод строк в окно", "Отмена"});
@@ -49,7 +50,6 @@ class MemoOutput final : public OutputArea {
   }
 
   TMemo& memo_;
-  std::string textM_;
   int32_t m_ = 0;
   int32_t written_ = 0;
   std::optional<LongAction> action_;
@@ -57,8 +57,14 @@ class MemoOutput final : public OutputArea {
 
 }  // namespace
 
+void CheckRowsFitWindow(int32_t m) {
+  if (m > kMostRowsInWindow)
+    throw Exception("m = " + std::to_string(m) + " is more rows than the window holds (at most " +
+                    std::to_string(kMostRowsInWindow) + "); poisson-table writes tables of any length");
+}
+
 void RunTableInMemo(const std::string& textA, const std::string& textM, TMemo& memo) {
-  MemoOutput output(memo, textM);
+  MemoOutput output(memo);
   try {
     RunTable(textA, textM, output);
   } catch (const RunCancelled&) {

@@ -380,6 +380,9 @@ class MainWindowTest : public QObject {
     QTest::newRow("1, 2000001") << "1" << "2000001" << greeting << 1
                                 << "m = 2000001 is more rows than the window holds (at most 2000000); "
                                    "poisson-table writes tables of any length.";
+    // The bound is checked once e^-a is known, before the memo is cleared.
+    QTest::newRow("-20000, 2000001") << "-20000" << "2000001" << greeting << 1 << overflow;
+    QTest::newRow("1, 2000001x") << "1" << "2000001x" << greeting << 1 << "'2000001x' is not a valid integer value.";
   }
   void RunsAsTyped() {
     QFETCH(QString, a);

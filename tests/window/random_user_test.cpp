@@ -62,11 +62,8 @@ struct TooLongForTheTest {};
 // break after each row, refusing before it clears what the window refuses.
 class ExpectedOutput : public OutputArea {
  public:
-  explicit ExpectedOutput(int64_t m) : m_(m) {}
+  void Begin(int32_t m) override { CheckRowsFitWindow(m); }
   void Clear() override {
-    if (m_ > kMostRowsInWindow)
-      throw Exception("m = " + std::to_string(m_) + " is more rows than the window holds (at most " +
-                      std::to_string(kMostRowsInWindow) + "); poisson-table writes tables of any length");
     cleared = true;
     text.clear();
     rows_ = 0;
@@ -81,7 +78,6 @@ class ExpectedOutput : public OutputArea {
   QString text;
 
  private:
-  int64_t m_;
   int rows_ = 0;
 };
 
@@ -94,12 +90,7 @@ struct RunOutcome {
 
 RunOutcome Predict(const QString& a, const QString& m) {
   const std::string textA = a.toStdString(), textM = m.toStdString();
-  int64_t count = 0;
-  try {
-    count = TextToInteger(textM);
-  } catch (const EConvertError&) {
-  }
-  ExpectedOutput output(count);
+  ExpectedOutput output;
   RunOutcome outcome;
   try {
     RunTable(textA, textM, output);

@@ -17,6 +17,10 @@
 // earlier table. poisson-table has no bound.
 inline constexpr int32_t kMostRowsInWindow = 2'000'000;
 
+// Throws the window's refusal of a run of m rows when m is above
+// kMostRowsInWindow: an Exception whose message names m and the bound.
+void CheckRowsFitWindow(int32_t m);
+
 // After this long a run shows its progress dialog.
 inline constexpr int kQuietMilliseconds = 500;
 
@@ -26,7 +30,7 @@ inline constexpr int kRowsPerBatch = 16'384;
 
 // Runs the table on the two texts into the memo. A failure leaves by its
 // exception with every row written before it shown in the memo; an m above
-// kMostRowsInWindow is refused before the memo is cleared. The user's Cancel,
+// kMostRowsInWindow is refused (CheckRowsFitWindow) before the memo is cleared. The user's Cancel,
 // or a request to close the window, ends the run quietly with the rows so far;
 // the window closes once the run has ended.
 void RunTableInMemo(const std::string& textA, const std::string& textM, TMemo& memo);
