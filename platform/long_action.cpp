@@ -64,7 +64,7 @@ LongAction::~LongAction() {
   guard_.reset();
   if (progress_ != nullptr) {
     progress_.reset();
-    // Qt activates no window when a modal one goes away.
+    // The form gets the activation back that the dialog took.
     if (windowWasActive_) window_->activateWindow();
   }
   if (closeRequested) QMetaObject::invokeMethod(window_, &QWidget::close, Qt::QueuedConnection);
@@ -81,9 +81,13 @@ void LongAction::ShowProgress() {
   windowWasActive_ = window_->isActiveWindow();
   progress_ = std::make_unique<QProgressDialog>(Utf8(texts_.label), Utf8(texts_.cancel), 0, steps_, window_);
   progress_->setWindowTitle(window_->windowTitle());
-  progress_->setWindowModality(Qt::ApplicationModal);
+  // Not modal: Qt drops a close request for a window that a modal one blocks,
+  // without a trace. The guard holds the form's input back instead.
+  progress_->setWindowModality(Qt::NonModal);
   progress_->setMinimumDuration(0);
   progress_->setAutoReset(false);
   progress_->setAutoClose(false);
   progress_->show();
+  // Escape reaches the dialog's Cancel at once.
+  if (windowWasActive_) progress_->activateWindow();
 }

@@ -1,38 +1,131 @@
 #include "platform/memo.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
+
+// Appended lines are held in groups: 64 lines joined by the line separator
+// U+2028 make one paragraph (one block of the document). A block per line
+// costs most of the time a long run spends in the memo; much larger groups
+// are slower again, since the last block is laid out anew at every repaint.
+constexpr int kLinesPerGroup = 64;
+
+// Makes room for `size` bytes, in 2 MiB pages where the system offers them:
+// a fresh 4 KiB page costs 10-15 us on the machines we measured, which would
+// be most of the time a large copy takes.
+void ReserveInLargePages(QByteArray& bytes, qsizetype size) {
+  bytes.reserve(size);
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kLargePage = uintptr_t{1} << 21;
+  const auto first = reinterpret_cast<uintptr_t>(bytes.data());
+  const uintptr_t begin = (first + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t end = (first + static_cast<uintptr_t>(bytes.capacity())) & ~(kLargePage - 1);
+  // Only advice: without large pages the copy is slower, not wrong.
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+// Appends a piece of the document as plain UTF-8: its line separators become
+// '\n' and its no-break spaces blanks, as Qt's own plain text has them.
+void AppendPlainText(QByteArray& text, QStringView piece) {
+  // The rows are ASCII: byte by byte into the room reserved for them.
+  const qsizetype at = text.size();
+  text.resize(at + piece.size());
+  char* out = text.data() + at;
+  for (const QChar c : piece) {
+    if (c.unicode() < 0x80)
+      *out++ = static_cast<char>(c.unicode());
+    else if (c == QChar::LineSeparator)
+      *out++ = '\n';
+    else if (c == QChar::Nbsp)
+      *out++ = ' ';
+    else {
+      text.resize(at);
+      QString plain = piece.toString();
+      plain.replace(QChar::LineSeparator, QLatin1Char('\n')).replace(QChar::Nbsp, QLatin1Char(' '));
+      text += plain.toUtf8();
+      return;
+    }
+  }
+}
+
+void AppendUtf8(QString& text, std::string_view bytes) {
+  // A row of the table is ASCII, and Latin-1 is the quick way in for ASCII.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    text += QLatin1String(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  else
+    text += QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
 
 class MemoWidget final : public QPlainTextEdit {
  public:
   using QPlainTextEdit::QPlainTextEdit;
 
  protected:
-  // Plain text only: Qt's own copy would also build HTML of the whole selection.
+  // Plain text only, in UTF-8 as the clipboard hands it on: Qt's own copy
+  // would also build HTML of the whole selection. The text is taken block by
+  // block, so that the copy costs the clipboard's bytes and little more.
   QMimeData* createMimeDataFromSelection() const override {
-    // The selected text straight from the document: a document fragment of the
-    // selection would first copy every block of it.
-    // Its line breaks are marked as the document marks them; plain text has '\n'.
-    QString text = textCursor().selectedText();
-    for (QChar& c : text) {
-      switch (c.unicode()) {
-        case QChar::ParagraphSeparator:
-        case QChar::LineSeparator:
-          c = QLatin1Char('\n');
-          break;
-        case QChar::Nbsp:
-          c = QLatin1Char(' ');
-          break;
-        default:
-          break;
-      }
+    const QTextCursor selection = textCursor();
+    const int start = selection.selectionStart(), end = selection.selectionEnd();
+    QByteArray text;
+    ReserveInLargePages(text, end - start);
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+      const int from = std::max(start - block.position(), 0);
+      const int to = std::min(end - block.position(), block.length());
+      AppendPlainText(text, QStringView(block.text()).mid(from, to - from));
+      // The selection goes on past the end of the block's text: its paragraph break.
+      if (to == block.length()) text += '\n';
     }
     auto* data = new QMimeData;
-    data->setText(text);
+    data->setData(QStringLiteral("text/plain"), text);
     return data;
   }
+
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    doubleClick_.start();
+    doubleClickAt_ = event->position().toPoint();
+  }
+
+  // A third click selects the line under the mouse with its line break, as it
+  // does when every line is a paragraph of its own; Qt would take the whole
+  // group.
+  void mousePressEvent(QMouseEvent* event) override {
+    const bool third = event->button() == Qt::LeftButton && doubleClick_.isValid() &&
+                       doubleClick_.elapsed() < QApplication::doubleClickInterval() &&
+                       (event->position().toPoint() - doubleClickAt_).manhattanLength() < QApplication::startDragDistance();
+    QPlainTextEdit::mousePressEvent(event);
+    if (third) SelectLineAt(cursorForPosition(event->position().toPoint()));
+  }
+
+ private:
+  void SelectLineAt(QTextCursor at) {
+    const QTextBlock block = at.block();
+    const QString text = block.text();
+    const auto position = static_cast<qsizetype>(at.positionInBlock());
+    qsizetype start = position, end = position;
+    while (start > 0 && text.at(start - 1) != QChar::LineSeparator) --start;
+    while (end < text.size() && text.at(end) != QChar::LineSeparator) ++end;
+    QTextCursor line(document());
+    line.setPosition(block.position() + static_cast<int>(start));
+    line.setPosition(block.position() + static_cast<int>(end), QTextCursor::KeepAnchor);
+    if (end < text.size() || block.next().isValid()) line.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    setTextCursor(line);
+  }
+
+  QElapsedTimer doubleClick_;
+  QPoint doubleClickAt_;
 };
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -57,8 +150,9 @@ void TMemo::SetText(std::string_view text) { QtWidget()->setPlainText(Utf8(text)
 void TMemo::Clear() { QtWidget()->clear(); }
 
 void TMemo::AppendLine(std::string_view line) {
-  held_ += Utf8(line);
-  held_ += QLatin1Char('\n');
+  if (heldLines_ > 0) held_ += heldLines_ % kLinesPerGroup == 0 ? QChar(u'\n') : QChar(QChar::LineSeparator);
+  AppendUtf8(held_, line);
+  ++heldLines_;
   if (!updating_) EndUpdate();
 }
 
@@ -66,7 +160,8 @@ void TMemo::BeginUpdate() { updating_ = true; }
 
 void TMemo::EndUpdate() {
   updating_ = false;
-  if (held_.isEmpty()) return;
+  if (heldLines_ == 0) return;
+  held_ += QLatin1Char('\n');
   QPlainTextEdit* memo = QtWidget();
   // Undo would keep a second copy of every line.
   const bool undo = memo->isUndoRedoEnabled();
@@ -78,5 +173,7 @@ void TMemo::EndUpdate() {
   cursor.endEditBlock();
   memo->setTextCursor(cursor);
   memo->setUndoRedoEnabled(undo);
-  held_.clear();
+  // The next batch fills the same storage.
+  held_.resize(0);
+  heldLines_ = 0;
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -368,6 +369,9 @@ class MainWindowTest : public QObject {
                           << 3 << "";
     QTest::newRow("1, 0") << "1" << "0" << "" << 0 << "";
     QTest::newRow("1, -5") << "1" << "-5" << "" << 0 << "";
+    // Across the memo's groups of 64 rows and its batches of 65,536.
+    for (const char* m : {"63", "64", "65", "65537"})
+      QTest::newRow(qPrintable(QString("1, ") + m)) << "1" << m << QString::fromStdString(TableText("1", m)) << atoi(m) << "";
     QTest::newRow("1, 100000") << "1" << "100000" << QString::fromStdString(TableText("1", "100000")) << 100000 << "";
     QTest::newRow("abc, 3") << "abc" << "3" << greeting << 1 << "'abc' is not a valid floating point value.";
     QTest::newRow("1, x") << "1" << "x" << greeting << 1 << "'x' is not a valid integer value.";
@@ -377,12 +381,12 @@ class MainWindowTest : public QObject {
     QTest::newRow("-11350, 5") << "-11350" << "5" << "" << 0 << overflow;
     QTest::newRow("-6000, 5000") << "-6000" << "5000" << QString::fromStdString(TableText("-6000", "5000")) << 3439
                                  << overflow;
-    QTest::newRow("1, 2000001") << "1" << "2000001" << greeting << 1
-                                << "m = 2000001 is more rows than the window holds (at most 2000000); "
+    QTest::newRow("1, 5000001") << "1" << "5000001" << greeting << 1
+                                << "m = 5000001 is more rows than the window holds (at most 5000000); "
                                    "poisson-table writes tables of any length.";
     // The bound is checked once e^-a is known, before the memo is cleared.
-    QTest::newRow("-20000, 2000001") << "-20000" << "2000001" << greeting << 1 << overflow;
-    QTest::newRow("1, 2000001x") << "1" << "2000001x" << greeting << 1 << "'2000001x' is not a valid integer value.";
+    QTest::newRow("-20000, 5000001") << "-20000" << "5000001" << greeting << 1 << overflow;
+    QTest::newRow("1, 5000001x") << "1" << "5000001x" << greeting << 1 << "'5000001x' is not a valid integer value.";
   }
   void RunsAsTyped() {
     QFETCH(QString, a);
@@ -434,19 +438,49 @@ class MainWindowTest : public QObject {
   }
 
   // Ctrl+A, Ctrl+C in the memo: plain text only, a line break after each row.
+  void CopyGivesTheRowsAsPlainText_data() {
+    QTest::addColumn<QString>("m");
+    QTest::newRow("3") << "3";
+    QTest::newRow("65537") << "65537";
+  }
   void CopyGivesTheRowsAsPlainText() {
+    QFETCH(QString, m);
     auto form = ShownForm();
-    TypeAndRun(*form, "1", "3");
+    TypeAndRun(*form, "1", m);
     form->Memo1->QtWidget()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form->Memo1->QtWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(form->Memo1->QtWidget(), Qt::Key_C, Qt::ControlModifier);
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     QVERIFY(copied != nullptr);
     QCOMPARE(copied->formats(), QStringList{"text/plain"});
-    QCOMPARE(copied->text(),
-             "m=   1 :  3.67879441171442E-001\n"
-             "m=   2 :  1.83939720585721E-001\n"
-             "m=   3 :  6.13132401952404E-002\n");
+    QCOMPARE(copied->text(), QString::fromStdString(TableText("1", m.toStdString())).replace("\r\n", "\n"));
+    if (m == "3")
+      QCOMPARE(copied->text(),
+               "m=   1 :  3.67879441171442E-001\n"
+               "m=   2 :  1.83939720585721E-001\n"
+               "m=   3 :  6.13132401952404E-002\n");
+  }
+
+  // The user types into the rows, Enter among them included, and runs again:
+  // the next run replaces everything.
+  void TypingIntoTheRowsThenASecondRun() {
+    auto form = ShownForm();
+    TypeAndRun(*form, "1", "100");
+    QPlainTextEdit* memo = form->Memo1->QtWidget();
+    memo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    for (int row = 1; row < 70; ++row) QTest::keyClick(memo, Qt::Key_Down);
+    QTest::keyClick(memo, Qt::Key_End);
+    QTest::keyClicks(memo, " x");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "y");
+    std::string expected = TableText("1", "100");
+    const size_t row71 = expected.find("m=  71 ");
+    expected.insert(row71 - 2, " x\r\ny");
+    QCOMPARE(form->Memo1->Text(), expected);
+    QTest::mouseClick(form->Button1->QtWidget(), Qt::LeftButton);
+    QCOMPARE(form->Memo1->Text(), TableText("1", "100"));
+    QVERIFY(memo->textCursor().atEnd());
   }
 
   // The regional settings change to a comma while the program runs.
@@ -509,42 +543,57 @@ class MainWindowTest : public QObject {
   // every whole batch written so far. Clicks on the window meanwhile are lost.
   void CancelKeepsTheRowsSoFar() {
     auto form = ShownForm();
-    bool modal = false;
+    bool shown = false;
     WhenShown<QProgressDialog>(form->QtWidget(), [&](QProgressDialog* progress) {
-      modal = progress->windowModality() == Qt::ApplicationModal;
+      shown = true;
       QTest::mouseClick(form->BitBtn1->QtWidget(), Qt::LeftButton);
       QTest::mouseClick(form->Button1->QtWidget(), Qt::LeftButton);
       progress->findChild<QPushButton*>()->click();
     });
     QElapsedTimer clock;
     clock.start();
-    TypeAndRun(*form, "1", "2000000");
+    const QString m = QString::number(kMostRowsInWindow);
+    TypeAndRun(*form, "1", m);
     QVERIFY(clock.elapsed() >= kQuietMilliseconds);
-    QVERIFY(modal);
+    QVERIFY(shown);
     QVERIFY(shown_.empty());
     const std::string memo = form->Memo1->Text();
     const int k = Lines(memo);
-    QVERIFY(k > 0 && k < 2000000);
+    QVERIFY(k > 0 && k < kMostRowsInWindow);
     QCOMPARE(k % kRowsPerBatch, 0);
     QCOMPARE(memo, TableText("1", std::to_string(k)));
     QCOMPARE(form->Edit1->QtWidget()->text(), QString("1"));
-    QCOMPARE(form->Edit2->QtWidget()->text(), QString("2000000"));
+    QCOMPARE(form->Edit2->QtWidget()->text(), m);
     QTRY_VERIFY(form->QtWidget()->isActiveWindow());
     QVERIFY(form->Button1->QtWidget()->hasFocus());
     QVERIFY(form->Memo1->QtWidget()->isUndoRedoEnabled());
   }
 
-  // Closing the window during a run ends the run with the rows so far, and
-  // then the window.
+  // Closing the window at any moment of a run ends the run with the rows so
+  // far, as Cancel does, and then the window.
+  void CloseDuringARunEndsItThenTheWindow_data() {
+    QTest::addColumn<bool>("whileProgressShows");
+    QTest::newRow("before the progress shows") << false;
+    QTest::newRow("while the progress shows") << true;
+  }
   void CloseDuringARunEndsItThenTheWindow() {
+    QFETCH(bool, whileProgressShows);
     auto form = ShownForm();
     bool closedAtOnce = true;
-    QTimer::singleShot(0, [&] { closedAtOnce = form->QtWidget()->close(); });
-    TypeAndRun(*form, "1", "2000000");
+    const auto close = [&] { closedAtOnce = form->QtWidget()->close(); };
+    if (whileProgressShows)
+      WhenShown<QProgressDialog>(form->QtWidget(), [&](QProgressDialog*) { close(); });
+    else
+      QTimer::singleShot(0, close);
+    TypeAndRun(*form, "1", QString::number(kMostRowsInWindow));
     QVERIFY(!closedAtOnce);
-    QCOMPARE(Lines(form->Memo1->Text()), kRowsPerBatch);
+    const int k = Lines(form->Memo1->Text());
+    QVERIFY(k > 0 && k < kMostRowsInWindow);
+    QCOMPARE(k % kRowsPerBatch, 0);
+    if (!whileProgressShows) QCOMPARE(k, kRowsPerBatch);
     QVERIFY(shown_.empty());
     QTRY_VERIFY(!form->QtWidget()->isVisible());
+    for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!top->isVisible());
   }
 
   void FormulaPicture() {

@@ -15,7 +15,7 @@
 // 10 s (3 million: 930 MB, 15 s; 5 million: 1.5 GB, 27 s), which leaves room
 // under 2 GiB for what stays behind, such as the clipboard's copies of an
 // earlier table. poisson-table has no bound.
-inline constexpr int32_t kMostRowsInWindow = 2'000'000;
+inline constexpr int32_t kMostRowsInWindow = 5'000'000;
 
 // Throws the window's refusal of a run of m rows when m is above
 // kMostRowsInWindow: an Exception whose message names m and the bound.
@@ -26,7 +26,7 @@ inline constexpr int kQuietMilliseconds = 500;
 
 // Rows that go into the memo in one edit; between two batches the window
 // repaints, about every 40 ms.
-inline constexpr int kRowsPerBatch = 16'384;
+inline constexpr int kRowsPerBatch = 65'536;
 
 // Runs the table on the two texts into the memo. A failure leaves by its
 // exception with every row written before it shown in the memo; an m above

@@ -1,7 +1,8 @@
 // A long action on a form, such as a run that writes many rows into it. While
 // it lasts the form repaints between steps but takes no input; once it has
 // taken a while a progress dialog with a Cancel button shows; a request to
-// close the form ends the action, and the form closes once it has ended.
+// close the form, at any moment, ends the action as Cancel does, and the form
+// closes once the action has ended.
 #pragma once
 
 #include <QElapsedTimer>

@@ -23,11 +23,13 @@ class TMemo : public TWidgetControl<QPlainTextEdit> {
 
   // Between the two, appended lines are held back; EndUpdate puts them in as
   // one edit, so that the memo is laid out and painted once, not once a line.
-  // Appended lines cannot be undone.
+  // Appended lines cannot be undone. The text reads and copies as every line
+  // followed by a line break, whatever groups the memo keeps them in.
   void BeginUpdate();
   void EndUpdate();
 
  private:
   bool updating_ = false;
   QString held_;
+  int heldLines_ = 0;
 };
