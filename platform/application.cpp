@@ -1,13 +1,13 @@
 #include "platform/application.h"
 
 #include <QEvent>
-#include <QMessageBox>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
 #include "platform/application_title.h"
 #include "platform/form.h"
+#include "error_box.h"
 #include "error_text/error_text.h"
 
 TApplication* Application = nullptr;
@@ -62,11 +62,7 @@ void TApplication::ShowErrorBox(const QString& text, const QString& caption) {
   // A run that showed its progress leaves no window active when it fails.
   QWidget* active = activeWindow();
   if (active == nullptr && main_form_ != nullptr && main_form_->QtWidget()->isVisible()) active = main_form_->QtWidget();
-  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, active);
-  // An input text such as "<b>1</b>" is shown as typed.
-  box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
+  ::ShowErrorBox(text, caption, active);
   // Qt leaves no window active after a modal box closes; the one that was
   // active gets the focus back where it was.
   if (active != nullptr) active->activateWindow();

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <cstdlib>
 #include <memory>
@@ -481,6 +482,46 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(form->Button1->QtWidget(), Qt::LeftButton);
     QCOMPARE(form->Memo1->Text(), TableText("1", "100"));
     QVERIFY(memo->textCursor().atEnd());
+  }
+
+  // A message too long for the screen: the box stays inside it with its OK,
+  // and the whole message can be read by scrolling. Short ones keep Qt's box.
+  void ErrorBoxFitsTheScreen_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("3 characters") << 3 << false;
+    QTest::newRow("100000 characters") << 100000 << true;
+  }
+  void ErrorBoxFitsTheScreen() {
+    QFETCH(int, length);
+    QFETCH(bool, scrolls);
+    auto form = ShownForm();
+    Application->ErrorBox = nullptr;
+    const QString a(length, 'a');
+    struct Seen {
+      QRect box, screen, ok;
+      QString text;
+      bool hasArea = false;
+      bool okShown = false;
+    } seen;
+    WhenShown<QMessageBox>(form->QtWidget(), [&](QMessageBox* box) {
+      QAbstractButton* ok = box->button(QMessageBox::Ok);
+      auto* area = box->findChild<QTextEdit*>();
+      seen = {box->frameGeometry(), box->screen()->availableGeometry(),
+              QRect(ok->mapTo(box, QPoint(0, 0)), ok->size()), area != nullptr ? area->toPlainText() : box->text(),
+              area != nullptr, ok->isVisible()};
+      ok->click();
+    });
+    form->Edit1->SetText(a.toStdString());
+    form->Edit2->SetText("3");
+    QTest::mouseClick(form->Button1->QtWidget(), Qt::LeftButton);
+    QVERIFY2(seen.screen.contains(seen.box), qPrintable(QString("box %1,%2 %3x%4").arg(seen.box.x()).arg(seen.box.y())
+                                                            .arg(seen.box.width()).arg(seen.box.height())));
+    QVERIFY(seen.okShown);
+    QVERIFY(QRect(QPoint(0, 0), seen.box.size()).contains(seen.ok));
+    QCOMPARE(seen.hasArea, scrolls);
+    QCOMPARE(seen.text, "'" + a + "' is not a valid floating point value.");
+    QCOMPARE(form->Memo1->Text(), kGreeting);
   }
 
   // The regional settings change to a comma while the program runs.

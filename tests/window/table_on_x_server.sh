@@ -3,7 +3,8 @@
 # types m, clicks "OK", closes an error box with Enter or a long run's progress
 # with Escape, then selects the rows with Ctrl+A, copies them with Ctrl+C and
 # compares the clipboard byte for byte with poisson-table's rows for the same
-# inputs. Last, a close request while a long run shows its
+# inputs. An a-text of 100,000 characters gives an error box that stays on the
+# screen with its OK. Last, a close request while a long run shows its
 # progress ends the run and the program, with code 0.
 # Usage: table_on_x_server.sh path/to/poisson path/to/poisson-table
 set -euo pipefail
@@ -126,10 +127,33 @@ cancelled_run() {
   echo "a=$a m=$m cancelled after $k rows, as poisson-table writes them"
 }
 
+# An a-text too long for one line of the screen: the box fits the 640 x 480
+# screen, and its OK closes it.
+long_text_box() {
+  retry
+  head -c 100000 /dev/zero | tr '\0' a | xclip -selection clipboard
+  xdotool key ctrl+v
+  xdotool key Return
+  xdotool type 3
+  ok
+  local box
+  box=$(other_window "^$title\$")
+  [ -n "$box" ] || fail "long a-text: no error box"
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  echo "long a-text: box at $X,$Y size ${WIDTH}x$HEIGHT"
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 640 ] && [ $((Y + HEIGHT)) -le 480 ] ||
+    fail "long a-text: the box at $X,$Y ${WIDTH}x$HEIGHT leaves the 640x480 screen"
+  # Its OK is the button at the middle of its bottom edge, as in every box.
+  xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 22)) click 1
+  gone "^$title\$" "$box" || fail "long a-text: a click on OK leaves the box open"
+  xdotool windowfocus --sync "$window"
+}
+
 run 1 3
 run 2.5 100000
 run 1 1000000
 run -6000 5000 box
+long_text_box
 cancelled_run 1 5000000
 
 # A close request for the window while a run shows its progress ends the run
