@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "run_replay.h"
+#include "table/table.h"
 #include "table_test_support.h"
 
 namespace {
