@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -36,34 +35,40 @@ namespace {
 
 // What a run did to its output area, and how it ended.
 struct RunRecord {
-  std::vector<std::string> calls;  // "Clear", or an appended line
-  std::string failure;             // as FailureOf gives it
+  std::string calls;    // one line for each: "Clear", or the line appended
+  int64_t count = 0;    // of calls, so that a line end inside a line shows
+  std::string failure;  // as FailureOf gives it
 
   friend bool operator==(const RunRecord&, const RunRecord&) = default;
 };
 
 class RecordingOutput : public OutputArea {
  public:
-  explicit RecordingOutput(std::vector<std::string>& calls) : calls_(calls) {}
-  void Clear() override { calls_.push_back("Clear"); }
-  void AppendLine(std::string_view line) override { calls_.emplace_back(line); }
+  explicit RecordingOutput(RunRecord& record) : record_(record) {}
+  void Clear() override { AddCall("Clear"); }
+  void AppendLine(std::string_view line) override { AddCall(line); }
 
  private:
-  std::vector<std::string>& calls_;
+  void AddCall(std::string_view call) {
+    record_.calls.append(call);
+    record_.calls += '\n';
+    ++record_.count;
+  }
+  RunRecord& record_;
 };
 
 RunRecord Run(const std::string& a, int32_t m) {
   RunRecord record;
-  RecordingOutput output(record.calls);
+  RecordingOutput output(record);
   record.failure = FailureOf([&] { RunTable(a, std::to_string(m), output); });
   return record;
 }
 
-RunRecord Expected(ReplayedRun run) {
+RunRecord Expected(const ReplayedRun& run) {
   RunRecord record;
-  if (run.cleared) record.calls.push_back("Clear");
-  record.calls.insert(record.calls.end(), std::make_move_iterator(run.rows.begin()),
-                      std::make_move_iterator(run.rows.end()));
+  if (run.cleared) record.calls = "Clear\n";
+  record.calls += run.rows;
+  record.count = (run.cleared ? 1 : 0) + run.count;
   if (!run.cleared || run.overflow) record.failure = kOverflowFailure;
   return record;
 }
@@ -76,28 +81,40 @@ void ExpOfMinus(mpfr_srcptr a, PowerOfTwoMinusOne source, mpfr_ptr result) {
 
 // The run for a, from e^-a.
 RunRecord Replayed(mpfr_srcptr a, mpfr_srcptr exp_of_minus_a, int32_t m, char mark) {
-  if (mpfr_inf_p(exp_of_minus_a)) return Expected(ReplayedRun{});
-  return Expected(ReplayRows(a, exp_of_minus_a, m, mark));
+  return Expected(mpfr_inf_p(exp_of_minus_a) ? ReplayedRun{} : ReplayRows(a, exp_of_minus_a, m, mark));
+}
+
+std::vector<std::string_view> Lines(const std::string& calls) {
+  std::vector<std::string_view> lines;
+  for (size_t start = 0, end; start < calls.size(); start = end + 1) {
+    end = calls.find('\n', start);
+    lines.push_back(std::string_view(calls).substr(start, end - start));
+  }
+  return lines;
 }
 
 std::string Describe(const RunRecord& r) {
-  const size_t rows = r.calls.empty() ? 0 : r.calls.size() - 1;
-  std::string text = r.calls.empty() ? "no Clear, no rows" : std::to_string(rows) + " rows";
+  const bool cleared = r.calls.starts_with("Clear\n");
+  std::string text =
+      cleared ? std::to_string(r.count - 1) + " rows" : std::to_string(r.count) + " calls, no Clear first";
   return text + (r.failure.empty() ? ", no failure" : ", then " + r.failure);
 }
 
 // Where a run and its replay part, in a few lines.
 std::string Difference(const RunRecord& actual, const RunRecord& expected) {
   constexpr int kShown = 3;
+  const std::vector<std::string_view> run = Lines(actual.calls), replay = Lines(expected.calls);
   std::string text;
   int differing = 0;
-  const size_t common = std::min(actual.calls.size(), expected.calls.size());
-  for (size_t i = 0; i < common; ++i) {
-    if (actual.calls[i] == expected.calls[i] || ++differing > kShown) continue;
-    text += "\n    run    \"" + actual.calls[i] + "\"\n    replay \"" + expected.calls[i] + "\"";
+  for (size_t i = 0; i < std::min(run.size(), replay.size()); ++i) {
+    if (run[i] == replay[i] || ++differing > kShown) continue;
+    text += "\n    run    \"" + std::string(run[i]) + "\"\n    replay \"" + std::string(replay[i]) + "\"";
   }
   if (differing > kShown) text += "\n    ... " + std::to_string(differing) + " lines differ in all";
-  if (actual.calls.size() != expected.calls.size() || actual.failure != expected.failure)
+  if (run.size() > replay.size())
+    text += "\n    run    \"" + std::string(run[replay.size()]) + "\" (beyond the replay)";
+  if (replay.size() > run.size()) text += "\n    replay \"" + std::string(replay[run.size()]) + "\" (beyond the run)";
+  if (actual.count != expected.count || run.size() != replay.size() || actual.failure != expected.failure)
     text += "\n    the run: " + Describe(actual) + "; the replay: " + Describe(expected);
   return text;
 }

@@ -125,14 +125,18 @@ long FloorDivide(long n, long d) { return n >= 0 ? n / d : -((-n + d - 1) / d); 
 
 constexpr unsigned long kTenToThe17 = 100000000000000000ul;
 constexpr unsigned long kTenToThe18 = 1000000000000000000ul;
-constexpr uint64_t kTenToThe14 = 100000000000000u;
-constexpr uint64_t kTenToThe15 = 1000000000000000u;
+constexpr unsigned long long kTenToThe14 = 100000000000000ull;
+constexpr unsigned long long kTenToThe15 = 1000000000000000ull;
 
-// p with 15 significant digits, "-d.ddddddddddddddE+xxx".
-std::string ScientificText(mpfr_srcptr p, char mark) {
-  const ExtendedRange range;
-  if (mpfr_zero_p(p) || mpfr_get_exp(p) < kSmallestNormalExponent)
-    return std::string("0") + mark + "00000000000000E+000";
+// Appends p with 15 significant digits, "-d.ddddddddddddddE+xxx". Needs an
+// ExtendedRange.
+void AppendScientificText(std::string& out, mpfr_srcptr p, char mark) {
+  if (mpfr_zero_p(p) || mpfr_get_exp(p) < kSmallestNormalExponent) {
+    out += '0';
+    out += mark;
+    out += "00000000000000E+000";
+    return;
+  }
 
   // The decimal exponent E of |p| = 0.D0 D1 ... x 10^E, estimated from the
   // binary one with 19728 / 65536 for log10 2, and lowered while the 18
@@ -154,17 +158,27 @@ std::string ScientificText(mpfr_srcptr p, char mark) {
   }
 
   // Half up on the 18 digits: the 16th alone decides.
-  const uint64_t eighteen = mpfr_get_ui(q.get(), MPFR_RNDN);
-  uint64_t fifteen = eighteen / 1000 + (eighteen % 1000 >= 500 ? 1 : 0);
+  const unsigned long long eighteen = mpfr_get_ui(q.get(), MPFR_RNDN);
+  unsigned long long fifteen = eighteen / 1000 + (eighteen % 1000 >= 500 ? 1 : 0);
   if (fifteen == kTenToThe15) {
     fifteen = kTenToThe14;
     ++E;
   }
-  const std::string digits = std::to_string(fifteen);
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%llu", fifteen);
   const long x = E - 1;
-  char exponent[24];
-  std::snprintf(exponent, sizeof exponent, "E%c%03ld", x < 0 ? '-' : '+', x < 0 ? -x : x);
-  return (mpfr_signbit(p) ? "-" : "") + digits.substr(0, 1) + mark + digits.substr(1) + exponent;
+  char text[64];
+  const int length = std::snprintf(text, sizeof text, "%s%c%c%sE%c%03ld", mpfr_signbit(p) ? "-" : "", digits[0], mark,
+                                   digits + 1, x < 0 ? '-' : '+', x < 0 ? -x : x);
+  out.append(text, static_cast<size_t>(length));
+}
+
+// Appends the row for k and p and a line end. Needs an ExtendedRange.
+void AppendRow(std::string& out, int32_t k, mpfr_srcptr p, char mark) {
+  char index[24];
+  out.append(index, static_cast<size_t>(std::snprintf(index, sizeof index, "m=%4" PRId32 " :  ", k)));
+  AppendScientificText(out, p, mark);
+  out += '\n';
 }
 
 }  // namespace
@@ -196,12 +210,6 @@ bool ReplayExpOfMinus(mpfr_srcptr a, PowerOfTwoMinusOne source, Reduction reduct
   return !mpfr_inf_p(result);
 }
 
-std::string ReplayRowText(int32_t k, mpfr_srcptr p, char mark) {
-  char index[24];
-  std::snprintf(index, sizeof index, "m=%4" PRId32 " :  ", k);
-  return index + ScientificText(p, mark);
-}
-
 ReplayedRun ReplayRows(mpfr_srcptr a, mpfr_srcptr exp_of_minus_a, int32_t m, char mark) {
   const ExtendedRange range;
   ReplayedRun run;
@@ -215,7 +223,8 @@ ReplayedRun ReplayRows(mpfr_srcptr a, mpfr_srcptr exp_of_minus_a, int32_t m, cha
       break;
     }
     Subnormal(term.get(), mpfr_div_si(term.get(), product.get(), static_cast<long>(k), MPFR_RNDN));
-    run.rows.push_back(ReplayRowText(static_cast<int32_t>(k), term.get(), mark));
+    AppendRow(run.rows, static_cast<int32_t>(k), term.get(), mark);
+    ++run.count;
   }
   return run;
 }

@@ -9,19 +9,22 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-// An MPFR number with the 64-bit significand of an Extended value.
+// An MPFR number with the 64-bit significand of an Extended value, kept in the
+// object itself: a replay makes millions of them, and none allocates.
 class Real {
  public:
-  Real() { mpfr_init2(value_, 64); }
-  ~Real() { mpfr_clear(value_); }
+  Real() {
+    mpfr_custom_init(limbs_, 64);
+    mpfr_custom_init_set(value_, MPFR_NAN_KIND, 0, 64, limbs_);
+  }
   Real(const Real&) = delete;
   Real& operator=(const Real&) = delete;
   mpfr_ptr get() { return value_; }
   mpfr_srcptr get() const { return value_; }
 
  private:
+  mp_limb_t limbs_[(64 + GMP_NUMB_BITS - 1) / GMP_NUMB_BITS];
   mpfr_t value_;
 };
 
@@ -44,16 +47,15 @@ enum class Reduction {
 // 2^f - 1, plus one, times 2^n. False when t or e^-a is beyond the range.
 bool ReplayExpOfMinus(mpfr_srcptr a, PowerOfTwoMinusOne source, Reduction reduction, mpfr_ptr result);
 
-// The row text for k and p: k right-aligned in four characters, p with 15
-// digits by the 18-digit decimal form (scaled through the three tables of
-// powers of ten), rounded half up.
-std::string ReplayRowText(int32_t k, mpfr_srcptr p, char mark);
-
 // What a run does: whether it gets as far as clearing the output area, the rows
-// it writes and whether it then stops by an overflow.
+// it writes and whether it then stops by an overflow. A row's text is k
+// right-aligned in four characters and p with 15 digits by the 18-digit
+// decimal form (scaled through the three tables of powers of ten), rounded
+// half up.
 struct ReplayedRun {
   bool cleared = false;
-  std::vector<std::string> rows;
+  std::string rows;  // each row's text followed by '\n'
+  int32_t count = 0;
   bool overflow = false;
 };
 
