@@ -5,7 +5,8 @@
 
 writes OUTDIR/<SIZE>x<SIZE>/apps/poisson.png for each size.  The icon is
 pixel art: each output pixel takes the colour of one source pixel (nearest
-neighbour), so edges stay hard at every size and no new colour appears.  The files are byte-identical from run to run.
+neighbour), so edges stay hard at every size and no new colour appears.  The
+files are byte-identical from run to run.
 
 Standard library only, like make_images.py.
 """

@@ -3,7 +3,7 @@
 # with exit 0, --version as "NAME VERSION", a wrong call refused with the usage
 # on standard error and exit 2. No display is needed for any of them.
 # Usage: conventions.sh path/to/program VERSION [wrong-call ...]
-#   each wrong call is one word of arguments separated by blanks, e.g. "1 2 3"
+#   each wrong call is one string, its arguments separated by blanks: "1 2 3"
 set -uo pipefail
 program=$1
 version=$2
