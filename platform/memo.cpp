@@ -98,34 +98,70 @@ class MemoWidget final : public QPlainTextEdit {
     doubleClickAt_ = event->position().toPoint();
   }
 
-  // A third click selects the line under the mouse with its line break, as it
-  // does when every line is a paragraph of its own; Qt would take the whole
-  // group.
+  // A third click selects the line under the mouse with its line break, and
+  // dragging on extends the selection line by line, as when every line is a
+  // paragraph of its own; Qt would take whole groups.
   void mousePressEvent(QMouseEvent* event) override {
     const bool third = event->button() == Qt::LeftButton && doubleClick_.isValid() &&
                        doubleClick_.elapsed() < QApplication::doubleClickInterval() &&
                        (event->position().toPoint() - doubleClickAt_).manhattanLength() < QApplication::startDragDistance();
     QPlainTextEdit::mousePressEvent(event);
-    if (third) SelectLineAt(cursorForPosition(event->position().toPoint()));
+    selectingLines_ = third;
+    if (third) {
+      clickedLine_ = LineAt(event->position().toPoint());
+      SelectLines(clickedLine_, clickedLine_);
+    }
+  }
+
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!selectingLines_ || !(event->buttons() & Qt::LeftButton)) {
+      QPlainTextEdit::mouseMoveEvent(event);
+      return;
+    }
+    const Line line = LineAt(event->position().toPoint());
+    if (line.start >= clickedLine_.start)
+      SelectLines(clickedLine_, line);
+    else
+      SelectLines(line, clickedLine_);
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QPlainTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) selectingLines_ = false;
   }
 
  private:
-  void SelectLineAt(QTextCursor at) {
+  // A line of the text: where it starts, and where its line break ends.
+  struct Line {
+    int start, end;
+  };
+
+  Line LineAt(QPoint point) const {
+    const QTextCursor at = cursorForPosition(point);
     const QTextBlock block = at.block();
     const QString text = block.text();
-    const auto position = static_cast<qsizetype>(at.positionInBlock());
-    qsizetype start = position, end = position;
+    auto start = static_cast<qsizetype>(at.positionInBlock()), end = start;
     while (start > 0 && text.at(start - 1) != QChar::LineSeparator) --start;
     while (end < text.size() && text.at(end) != QChar::LineSeparator) ++end;
-    QTextCursor line(document());
-    line.setPosition(block.position() + static_cast<int>(start));
-    line.setPosition(block.position() + static_cast<int>(end), QTextCursor::KeepAnchor);
-    if (end < text.size() || block.next().isValid()) line.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    setTextCursor(line);
+    // The line break, unless the text ends here.
+    if (end < text.size() || block.next().isValid()) ++end;
+    return {block.position() + static_cast<int>(start), block.position() + static_cast<int>(end)};
+  }
+
+  // Selects from the start of `first` to the end of `last`, the caret where
+  // the mouse is.
+  void SelectLines(Line first, Line last) {
+    const bool downwards = first.start == clickedLine_.start;
+    QTextCursor lines(document());
+    lines.setPosition(downwards ? first.start : last.end);
+    lines.setPosition(downwards ? last.end : first.start, QTextCursor::KeepAnchor);
+    setTextCursor(lines);
   }
 
   QElapsedTimer doubleClick_;
   QPoint doubleClickAt_;
+  bool selectingLines_ = false;
+  Line clickedLine_{0, 0};
 };
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }

@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTextBlock>
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "platform/memo.h"
@@ -96,6 +99,38 @@ class MemoTest : public QObject {
     QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, point);
     edit->copy();
     QCOMPARE(QApplication::clipboard()->text(), Row(k) + "\n");
+  }
+
+  // Dragging on after a third click extends the selection row by row, up or
+  // down, across groups.
+  void DragAfterAThirdClickSelectsWholeRows_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("down inside a group") << 70 << 72;
+    QTest::newRow("down into the next group") << 127 << 130;
+    QTest::newRow("up into the group before") << 66 << 62;
+  }
+  void DragAfterAThirdClickSelectsWholeRows() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    const auto memo = MemoWithRows(150);
+    QPlainTextEdit* edit = memo->QtWidget();
+    edit->show();
+    QVERIFY(QTest::qWaitForWindowExposed(edit));
+    const auto pointAt = [edit](int k) {
+      QTextCursor at(edit->document());
+      at.setPosition(static_cast<int>(edit->toPlainText().indexOf(Row(k))) + 3);
+      return edit->cursorRect(at).center();
+    };
+    QTest::mouseDClick(edit->viewport(), Qt::LeftButton, {}, pointAt(from));
+    QTest::mousePress(edit->viewport(), Qt::LeftButton, {}, pointAt(from));
+    // QTest moves the mouse without its button; a drag holds it.
+    QMouseEvent drag(QEvent::MouseMove, pointAt(to), edit->viewport()->mapToGlobal(pointAt(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit->viewport(), &drag);
+    QTest::mouseRelease(edit->viewport(), Qt::LeftButton, {}, pointAt(to));
+    edit->copy();
+    QCOMPARE(QApplication::clipboard()->text(), Lines(std::min(from, to), std::max(from, to), "\n"));
   }
 
   // Enter typed in the middle of the rows starts a line there, and nothing else.
