@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <sys/mman.h>
@@ -68,15 +69,25 @@ void AppendUtf8(QString& text, std::string_view bytes) {
 
 class MemoWidget final : public QPlainTextEdit {
  public:
-  using QPlainTextEdit::QPlainTextEdit;
+  explicit MemoWidget(QWidget* parent) : QPlainTextEdit(parent) {
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { lastCopy_.clear(); });
+  }
 
  protected:
   // Plain text only, in UTF-8 as the clipboard hands it on: Qt's own copy
   // would also build HTML of the whole selection. The text is taken block by
-  // block, so that the copy costs the clipboard's bytes and little more.
+  // block, so that the copy costs the clipboard's bytes and little more. On
+  // X11 selecting sets the primary selection and Ctrl+C the clipboard: while
+  // the text and the selection stay as they were, both share one copy.
   QMimeData* createMimeDataFromSelection() const override {
     const QTextCursor selection = textCursor();
     const int start = selection.selectionStart(), end = selection.selectionEnd();
+    auto* data = new QMimeData;
+    if (lastCopy_ != nullptr && copiedStart_ == start && copiedEnd_ == end) {
+      data->setData(QStringLiteral("text/plain"), lastCopy_->data(QStringLiteral("text/plain")));
+      lastCopy_ = data;
+      return data;
+    }
     QByteArray text;
     ReserveInLargePages(text, end - start);
     for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
@@ -87,8 +98,10 @@ class MemoWidget final : public QPlainTextEdit {
       // The selection goes on past the end of the block's text: its paragraph break.
       if (to == block.length()) text += '\n';
     }
-    auto* data = new QMimeData;
     data->setData(QStringLiteral("text/plain"), text);
+    lastCopy_ = data;
+    copiedStart_ = start;
+    copiedEnd_ = end;
     return data;
   }
 
@@ -158,6 +171,9 @@ class MemoWidget final : public QPlainTextEdit {
     setTextCursor(lines);
   }
 
+  // The last copy while the clipboard or the selection still holds it.
+  mutable QPointer<QMimeData> lastCopy_;
+  mutable int copiedStart_ = 0, copiedEnd_ = 0;
   QElapsedTimer doubleClick_;
   QPoint doubleClickAt_;
   bool selectingLines_ = false;

@@ -58,6 +58,26 @@ class MemoTest : public QObject {
     QCOMPARE(copied->data("text/plain"), Lines(1, count, "\n").toUtf8());
   }
 
+  // Selecting sets X11's primary selection and Ctrl+C the clipboard: the two
+  // share one copy of the bytes until the text or the selection changes.
+  void CopiesOfTheSameSelectionShareTheirBytes() {
+    const auto memo = MemoWithRows(1000);
+    QPlainTextEdit* edit = memo->QtWidget();
+    edit->selectAll();
+    edit->copy();
+    const QByteArray first = QApplication::clipboard()->mimeData()->data("text/plain");
+    edit->copy();
+    QCOMPARE(QApplication::clipboard()->mimeData()->data("text/plain").constData(), first.constData());
+    // Another table of the same length: the same selection, new text.
+    memo->Clear();
+    memo->BeginUpdate();
+    for (int k = 2; k <= 1001; ++k) memo->AppendLine(Row(k).toStdString());
+    memo->EndUpdate();
+    edit->selectAll();
+    edit->copy();
+    QCOMPARE(QApplication::clipboard()->mimeData()->data("text/plain"), Lines(2, 1001, "\n").toUtf8());
+  }
+
   // Lines that are not ASCII, among rows, and a part of a line selected.
   void CopyOfOtherScriptsAndOfPartsOfLines() {
     TMemo memo(nullptr);

@@ -9,12 +9,12 @@
 
 #include "platform/memo.h"
 
-// The most rows a run writes into the window. The memo keeps about 200 bytes a
-// row, and copying all of them to the clipboard and pasting them elsewhere
-// takes about 100 more: 2 million rows peak near 630 MB and fill in about
-// 10 s (3 million: 930 MB, 15 s; 5 million: 1.5 GB, 27 s), which leaves room
-// under 2 GiB for what stays behind, such as the clipboard's copies of an
-// earlier table. poisson-table has no bound.
+// The most rows a run writes into the window. The memo keeps about 70 bytes a
+// row and a copy on the clipboard about 33 more: 5 million rows fill 380 MB
+// and peak near 545 MB once copied and pasted elsewhere, and even the
+// clipboard's copy of an earlier full table on top stays well under 1 GiB
+// (8 million rows would peak near 850 MB with one copy and pass 1 GiB with
+// two). The copy takes about a second at this size. poisson-table has no bound.
 inline constexpr int32_t kMostRowsInWindow = 5'000'000;
 
 // Throws the window's refusal of a run of m rows when m is above
@@ -25,7 +25,8 @@ void CheckRowsFitWindow(int32_t m);
 inline constexpr int kQuietMilliseconds = 500;
 
 // Rows that go into the memo in one edit; between two batches the window
-// repaints, about every 40 ms.
+// repaints and hears the user, every few tens of milliseconds. Smaller
+// batches cost more: each one lays out the last rows and repaints.
 inline constexpr int kRowsPerBatch = 65'536;
 
 // Runs the table on the two texts into the memo. A failure leaves by its
