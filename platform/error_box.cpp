@@ -84,7 +84,8 @@ class ErrorBox final : public QMessageBox {
     const int scrollBar = area->verticalScrollBar()->sizeHint().width();
     const int height = std::min(TextHeight(text(), label->font(), width - scrollBar), most.height() - frame.height());
 
-    layout()->replaceWidget(label, area);
+    // The label's place in the layout is the area's now; its old item is ours.
+    delete layout()->replaceWidget(label, area);
     label->hide();
     area->setFixedSize(width, height);
     setFixedSize(frame + QSize(width, height));

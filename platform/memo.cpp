@@ -7,10 +7,10 @@
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <sys/mman.h>
 
 #include <algorithm>
-#include <cstdint>
+
+#include "plain_text.h"
 
 namespace {
 
@@ -19,45 +19,6 @@ namespace {
 // costs most of the time a long run spends in the memo; much larger groups
 // are slower again, since the last block is laid out anew at every repaint.
 constexpr int kLinesPerGroup = 64;
-
-// Makes room for `size` bytes, in 2 MiB pages where the system offers them:
-// a fresh 4 KiB page costs 10-15 us on the machines we measured, which would
-// be most of the time a large copy takes.
-void ReserveInLargePages(QByteArray& bytes, qsizetype size) {
-  bytes.reserve(size);
-#ifdef MADV_HUGEPAGE
-  constexpr uintptr_t kLargePage = uintptr_t{1} << 21;
-  const auto first = reinterpret_cast<uintptr_t>(bytes.data());
-  const uintptr_t begin = (first + kLargePage - 1) & ~(kLargePage - 1);
-  const uintptr_t end = (first + static_cast<uintptr_t>(bytes.capacity())) & ~(kLargePage - 1);
-  // Only advice: without large pages the copy is slower, not wrong.
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
-
-// Appends a piece of the document as plain UTF-8: its line separators become
-// '\n' and its no-break spaces blanks, as Qt's own plain text has them.
-void AppendPlainText(QByteArray& text, QStringView piece) {
-  // The rows are ASCII: byte by byte into the room reserved for them.
-  const qsizetype at = text.size();
-  text.resize(at + piece.size());
-  char* out = text.data() + at;
-  for (const QChar c : piece) {
-    if (c.unicode() < 0x80)
-      *out++ = static_cast<char>(c.unicode());
-    else if (c == QChar::LineSeparator)
-      *out++ = '\n';
-    else if (c == QChar::Nbsp)
-      *out++ = ' ';
-    else {
-      text.resize(at);
-      QString plain = piece.toString();
-      plain.replace(QChar::LineSeparator, QLatin1Char('\n')).replace(QChar::Nbsp, QLatin1Char(' '));
-      text += plain.toUtf8();
-      return;
-    }
-  }
-}
 
 void AppendUtf8(QString& text, std::string_view bytes) {
   // A row of the table is ASCII, and Latin-1 is the quick way in for ASCII.
@@ -75,10 +36,9 @@ class MemoWidget final : public QPlainTextEdit {
 
  protected:
   // Plain text only, in UTF-8 as the clipboard hands it on: Qt's own copy
-  // would also build HTML of the whole selection. The text is taken block by
-  // block, so that the copy costs the clipboard's bytes and little more. On
-  // X11 selecting sets the primary selection and Ctrl+C the clipboard: while
-  // the text and the selection stay as they were, both share one copy.
+  // would also build HTML of the whole selection. On X11 selecting sets the
+  // primary selection and Ctrl+C the clipboard: while the text and the
+  // selection stay as they were, both share one copy.
   QMimeData* createMimeDataFromSelection() const override {
     const QTextCursor selection = textCursor();
     const int start = selection.selectionStart(), end = selection.selectionEnd();
@@ -88,17 +48,7 @@ class MemoWidget final : public QPlainTextEdit {
       lastCopy_ = data;
       return data;
     }
-    QByteArray text;
-    ReserveInLargePages(text, end - start);
-    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
-         block = block.next()) {
-      const int from = std::max(start - block.position(), 0);
-      const int to = std::min(end - block.position(), block.length());
-      AppendPlainText(text, QStringView(block.text()).mid(from, to - from));
-      // The selection goes on past the end of the block's text: its paragraph break.
-      if (to == block.length()) text += '\n';
-    }
-    data->setData(QStringLiteral("text/plain"), text);
+    data->setData(QStringLiteral("text/plain"), PlainText(*document(), start, end));
     lastCopy_ = data;
     copiedStart_ = start;
     copiedEnd_ = end;
