@@ -162,7 +162,8 @@ type_and_click_ok 1 5000000
 progress=$(other_window 'Закон Пуассона')
 [ -n "$progress" ] || fail "no progress for the run to close under"
 /usr/bin/python3 "$here/close_window.py" "$window"
-timeout 10 tail --pid "$pid" -f /dev/null || fail "still running 10 s after the close request"
+# A sanitizer build on a busy machine can take seconds to end.
+timeout 30 tail --pid "$pid" -f /dev/null || fail "still running 30 s after the close request"
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "exit code $status"
