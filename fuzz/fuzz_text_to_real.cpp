@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_support.h"
-#include "table/extended_bits.h"
+#include "fuzz_support.h"
+#include "extended_bits.h"
 #include "table/table.h"
 
 namespace {

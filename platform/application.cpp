@@ -9,7 +9,7 @@
 
 #include "platform/application_title.h"
 #include "platform/form.h"
-#include "table/error_text.h"
+#include "error_text/error_text.h"
 
 TApplication* Application = nullptr;
 

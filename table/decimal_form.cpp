@@ -2,9 +2,9 @@
 #include <bit>
 #include <cstring>
 
-#include "table/extended_bits.h"
+#include "extended_bits.h"
 #include "table/floating_point.h"
-#include "table/row_text.h"
+#include "row_text.h"
 #include "table/table.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "table/power_of_ten.h"
+#include "power_of_ten.h"
 
 #include <limits>
 

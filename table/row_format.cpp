@@ -2,7 +2,7 @@
 #include <string>
 
 #include "table/floating_point.h"
-#include "table/row_text.h"
+#include "row_text.h"
 #include "table/table.h"
 
 namespace {

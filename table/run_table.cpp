@@ -1,5 +1,5 @@
 #include "table/floating_point.h"
-#include "table/row_text.h"
+#include "row_text.h"
 #include "table/table.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "table/floating_point.h"
-#include "table/power_of_ten.h"
+#include "power_of_ten.h"
 #include "table/table.h"
 
 namespace {

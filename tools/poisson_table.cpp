@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "table/error_text.h"
+#include "error_text/error_text.h"
 #include "table/floating_point.h"
 #include "table/table.h"
 

@@ -4,7 +4,7 @@
 
 #include <gmpxx.h>
 
-#include "table/power_of_ten.h"
+#include "power_of_ten.h"
 #include "table_test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "table/extended_bits.h"
+#include "extended_bits.h"
 #include "table/floating_point.h"
 #include "table/table.h"
 

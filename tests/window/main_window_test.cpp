@@ -22,7 +22,7 @@
 #include "platform/application.h"
 #include "platform/application_title.h"
 #include "platform/design_scaling.h"
-#include "table/error_text.h"
+#include "error_text/error_text.h"
 #include "table/floating_point.h"
 #include "table/table.h"
 

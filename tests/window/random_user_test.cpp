@@ -32,7 +32,7 @@
 #include "app/main_window.h"
 #include "app/memo_output.h"
 #include "platform/application.h"
-#include "table/error_text.h"
+#include "error_text/error_text.h"
 #include "table/floating_point.h"
 #include "table/table.h"
 
