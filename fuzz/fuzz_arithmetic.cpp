@@ -12,7 +12,7 @@
 #include "correctly_rounded.h"
 #include "fuzz/fuzz_support.h"
 #include "operand_generator.h"
-#include "software_arithmetic.h"
+#include "software_arithmetic/software_arithmetic.h"
 #include "x87_reference.h"
 
 namespace {

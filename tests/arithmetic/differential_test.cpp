@@ -7,7 +7,7 @@
 #include <string>
 
 #include "operand_generator.h"
-#include "software_arithmetic.h"
+#include "software_arithmetic/software_arithmetic.h"
 #include "x87_reference.h"
 
 namespace arithmetic_test {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "software_arithmetic.h"
+#include "software_arithmetic/software_arithmetic.h"
 
 namespace arithmetic_test {
 

@@ -8,7 +8,7 @@
 
 #include "correctly_rounded.h"
 #include "operand_generator.h"
-#include "software_arithmetic.h"
+#include "software_arithmetic/software_arithmetic.h"
 
 namespace arithmetic_test {
 namespace {

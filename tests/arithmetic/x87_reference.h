@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "software_arithmetic.h"
+#include "software_arithmetic/software_arithmetic.h"
 
 namespace x87 {
 

@@ -21,6 +21,7 @@ static_assert(std::endian::native == std::endian::little,
 struct Extended {
   uint64_t significand;
   uint16_t sign_exponent;
+  uint16_t unused[3] = {};  // zero: the rest of a 16-byte value, as the x87's long double is
 };
 static_assert(std::is_trivially_copyable_v<Extended> && std::is_standard_layout_v<Extended>);
 

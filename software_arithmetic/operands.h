@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "software_arithmetic.h"
+#include "software_arithmetic/software_arithmetic.h"
 
 namespace software {
 
