@@ -1,0 +1,96 @@
+// The window's three actions, as the desktop window has them: Enter in the
+// a-field moves on to the m-field, "OK" runs the table into the output area,
+// "Повтор" empties both fields. The worker owns the run; the page owns the
+// focus, the keys and the boxes.
+import { decimalMarkFor, preferredLanguage } from './decimal_mark.js';
+import { showErrorBox } from './error_box.js';
+import { buildForm } from './form.js';
+import { OutputArea } from './output_area.js';
+import { ProgressBox } from './progress_box.js';
+import { TableRunner } from './table_runner.js';
+
+// While a run goes on, the window takes no input, as the desktop window
+// takes none: a second run or "Повтор" under the running one would pull the
+// output area and the texts from under it.
+const inputEvents = ['keydown', 'keypress', 'keyup', 'beforeinput', 'pointerdown', 'mousedown', 'mouseup', 'click',
+  'dblclick', 'auxclick', 'contextmenu', 'paste', 'cut', 'drop', 'dragstart'];
+
+function ignoreInputWhile(host, isBusy) {
+  for (const type of inputEvents) {
+    window.addEventListener(type, (e) => {
+      if (!isBusy() || !host.contains(e.target)) return;
+      e.preventDefault();
+      e.stopImmediatePropagation();
+    }, { capture: true });
+  }
+}
+
+// A focus moved by the program selects the field's whole text, as Tab does.
+function focusField(edit) {
+  edit.focus();
+  edit.select();
+}
+
+const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+
+export function createMainWindow(layout, host) {
+  const runner = new TableRunner();
+  const progress = new ProgressBox(() => runner.cancel());
+  let running = false;
+  let controls = null;
+  let output = null;
+
+  async function runIntoOutputArea() {
+    if (running) return;
+    running = true;
+    const started = performance.now();
+    let written = 0;
+    const showProgress = setTimeout(() => progress.show(), layout.quietMilliseconds);
+    const result = await runner.run({
+      a: controls.Edit1.value,
+      m: controls.Edit2.value,
+      mark: decimalMarkFor(preferredLanguage()),
+      mostRows: layout.mostRows,
+      rowsPerBatch: layout.rowsPerBatch,
+    }, {
+      cleared(rows) {
+        output.clear();
+        progress.total = rows;
+      },
+      rows(text, count) {
+        output.appendLines(text);
+        written += count;
+        progress.value = written;
+      },
+    });
+    clearTimeout(showProgress);
+    await nextFrame();
+    // From the click to the last row on the screen, for whoever measures.
+    performance.measure('table run', { start: started, detail: { rows: written, outcome: result.outcome } });
+    progress.hide();
+    running = false;
+    if (result.outcome === 'failed') await showErrorBox(result.text);
+  }
+
+  const handlers = {
+    Edit1KeyPress(sender, key) {
+      // The key goes on to the field, which leaves its text as it is.
+      if (key === '\r') focusField(controls.Edit2);
+    },
+    ExecP() {
+      runIntoOutputArea();
+    },
+    ClearP() {
+      controls.Edit1.value = '';
+      controls.Edit2.value = '';
+      focusField(controls.Edit1);
+    },
+  };
+
+  controls = buildForm(layout, host, handlers);
+  const memo = layout.controls.find((control) => control.name === 'Memo1');
+  output = new OutputArea(controls.Memo1, memo.font.lineSpacing);
+  output.appendLines(memo.text);
+  ignoreInputWhile(host, () => running);
+  controls.Edit1.focus();
+}
