@@ -246,7 +246,7 @@ describe('the error box', () => {
       ['-20000', '3', 'Floating point overflow.'],
       ['1E4932', '3', 'Floating point overflow.'],
       ['1', String(layout.mostRows + 1),
-        `m = ${layout.mostRows + 1} is more rows than the window holds (at most ${layout.mostRows}).`],
+        `m = ${layout.mostRows + 1} is more rows than the window holds, at most ${layout.mostRows}.`],
     ];
     for (const [a, m, text] of failures) {
       await startOver(page);

@@ -38,8 +38,8 @@ class PageOutput final : public OutputArea {
     // The run has just read this text, so reading it again cannot fail.
     const int32_t m = TextToInteger(textM_);
     if (m > mostRows_)
-      throw Exception("m = " + std::to_string(m) + " is more rows than the window holds (at most " +
-                      std::to_string(mostRows_) + ")");
+      throw Exception("m = " + std::to_string(m) + " is more rows than the window holds, at most " +
+                      std::to_string(mostRows_));
     ReportCleared(m > 0 ? m : 0);
   }
 
