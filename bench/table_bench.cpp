@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "extended_bits.h"
 #include "table/floating_point.h"
 #include "table/table.h"
 
@@ -16,7 +17,7 @@ class DiscardingOutput : public OutputArea {
 };
 
 void BM_FormatRow(benchmark::State& state) {
-  Extended p = 0.36787944117144233L;
+  const Extended p = ExtendedFromSignificand(false, 0xBC5AB1B16779BF6C, -65);  // e^-1
   int32_t k = 1;
   for (auto _ : state) {
     benchmark::DoNotOptimize(FormatRow(k, p));

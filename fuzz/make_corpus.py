@@ -122,6 +122,11 @@ ROW_VARIANTS = [
 ]
 
 
+# The operations of fuzz_arithmetic, by their selector byte.
+OPERATIONS = ["add", "subtract", "multiply", "divide", "scale", "compare", "compare_quiet",
+              "round_to_integer", "negate", "two_to_the_power_minus_one"]
+
+
 def write(target, name, data):
     folder = CORPUS / target
     folder.mkdir(parents=True, exist_ok=True)
@@ -149,6 +154,16 @@ def main():
         pattern = significand.to_bytes(8, "little") + (exponent | sign << 15).to_bytes(2, "little")
         for i, (k, mark, mode) in enumerate(ROW_VARIANTS):
             write("fuzz_row_format", f"{name}_{i}", pattern + k.to_bytes(4, "little") + bytes([mark, mode]))
+
+    # Each pattern with a partner seven places further on, for every operation.
+    patterns = list(PATTERNS.items())
+    for selector, operation in enumerate(OPERATIONS):
+        for i, (name, (sign, exponent, significand)) in enumerate(patterns):
+            _, (partner_sign, partner_exponent, partner_significand) = patterns[(i + 7) % len(patterns)]
+            first = significand.to_bytes(8, "little") + (exponent | sign << 15).to_bytes(2, "little")
+            second = partner_significand.to_bytes(8, "little") + (
+                partner_exponent | partner_sign << 15).to_bytes(2, "little")
+            write("fuzz_arithmetic", f"{operation}_{name}", bytes([selector]) + first + second)
 
 
 if __name__ == "__main__":

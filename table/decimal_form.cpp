@@ -2,19 +2,19 @@
 #include <bit>
 #include <cstring>
 
+#include "arithmetic.h"
 #include "extended_bits.h"
-#include "table/floating_point.h"
 #include "row_text.h"
+#include "table/floating_point.h"
 #include "table/table.h"
 
 namespace {
 
-
-// An integer-valued Extended below 2^63, as an integer.
+// An integer-valued Extended from 1 to below 2^64, as an integer: its
+// significand without the bits below the point, which are all zero.
 uint64_t ToUnsigned(Extended x) {
-  int64_t n;
-  asm("fistpll %0" : "=m"(n) : "t"(x) : "st");
-  return static_cast<uint64_t>(n);
+  const ExtendedFields f = FieldsOf(x);
+  return f.significand >> (63 - (f.exponent - kExponentBias));
 }
 
 PaddedDecimalForm SpecialForm(int16_t exponent, bool negative, bool zero) {
@@ -41,7 +41,8 @@ void WriteEighteenDigits(uint64_t q, char* out) {
 }  // namespace
 
 PaddedDecimalForm PaddedDecimalFormInProgramMode(Extended p, int precision) {
-  // 1. Classify by the fields.
+  // Classify by the fields: zeros, subnormals, infinities and NaNs have no
+  // digits; an unnormal counts by its value.
   ExtendedFields f = FieldsOf(p);
   if (f.exponent == 0) return SpecialForm(0, false, true);  // zero and subnormals print as zero
   if (f.exponent == kExponentAllOnes) {
@@ -60,32 +61,32 @@ PaddedDecimalForm PaddedDecimalFormInProgramMode(Extended p, int precision) {
   }
   const Extended magnitude = ExtendedFrom({false, f.exponent, f.significand});
 
-  // 2. Estimate the decimal exponent: 19728 / 65536 is log10 2 from below.
+  // Estimate the decimal exponent E: 19728 / 65536 is log10 2 from below.
   const int32_t e2 = f.exponent - kExponentBias;
   int E = ((e2 * 19728) >> 16) + 1;
 
-  // 3-6. Scale into 18 integer digits.
-  constexpr Extended kLowest = 1e17L;
-  constexpr Extended kBeyond = 1e18L;
+  // Scale |p| by 10^(18 - E) into an integer q of 18 digits.
+  constexpr Extended kLowest = ExtendedConstant(0xB1A2BC2EC5000000, -7);  // 10^17
+  constexpr Extended kBeyond = ExtendedConstant(0xDE0B6B3A76400000, -4);  // 10^18
   Extended q;
   for (;;) {
     q = RoundToInteger(ScaleByPowerOfTen(magnitude, kMostDigits - E));
     // Rounding can carry q up to the next power of ten, so this may repeat.
     while (q >= kBeyond) {
-      q = RoundToInteger(q / 10);
+      q = RoundToInteger(q / IntegerValue(10));
       ++E;
     }
     if (q >= kLowest) break;
     --E;  // the estimate was one too high
   }
 
-  // 7. q holds D0 ... D17, D0 != 0.
+  // The digits D0 ... D17 of q, D0 != 0.
   PaddedDecimalForm form = SpecialForm(0, f.sign, false);
   char* const d = form.digits;
   WriteEighteenDigits(ToUnsigned(q), d);
 
-  // 8. Round half up on the digit after the last kept one; nothing further
-  // to the right counts.
+  // Keep `precision` digits, rounding half up on the digit after the last
+  // kept one; nothing further to the right counts.
   const int n = std::clamp(precision, 2, kMostDigits);
   if (n < kMostDigits && d[n] >= '5') {
     int i = n - 1;
@@ -109,7 +110,7 @@ DecimalForm ToDecimalForm(Extended p, int precision) {
   form.exponent = padded.exponent;
   form.negative = padded.negative;
   std::memset(form.digits, 0, sizeof form.digits);
-  // 9. No trailing zeros.
+  // Drop the trailing zeros.
   int n = padded.zero ? 0 : kMostDigits;
   while (n > 0 && padded.digits[n - 1] == '0') --n;
   std::memcpy(form.digits, padded.digits, n);

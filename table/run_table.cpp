@@ -1,32 +1,14 @@
-#include "table/floating_point.h"
+#include "arithmetic.h"
 #include "row_text.h"
+#include "table/floating_point.h"
 #include "table/table.h"
 
 namespace {
 
 // The last run's values; each run overwrites them in this order.
-Extended ParamA = 0;
+Extended ParamA{};
 int32_t CountM = 0;
-Extended TermP = 0;
-
-// The unit's own primitives, so that e^-a is the processor's.
-Extended Log2OfE() {
-  Extended x;
-  asm("fldl2e" : "=t"(x));
-  return x;
-}
-
-// 2^f - 1, for |f| <= 1.
-Extended TwoToThePowerMinusOne(Extended f) {
-  asm("f2xm1" : "+t"(f));
-  return f;
-}
-
-// x * 2^n for an integer-valued n.
-Extended ScaleByPowerOfTwo(Extended x, Extended n) {
-  asm("fscale" : "+t"(x) : "u"(n));
-  return x;
-}
+Extended TermP{};
 
 // e^-a as a power of two: t = -a log2 e, t = n + f with |f| <= 1/2,
 // e^-a = (1 + (2^f - 1)) * 2^n. An overflow of t or of the result raises.
@@ -35,7 +17,7 @@ Extended ExpOfMinus(Extended a) {
   CheckFloatingPoint(t);
   const Extended n = RoundToInteger(t);
   const Extended f = t - n;
-  const Extended result = ScaleByPowerOfTwo(TwoToThePowerMinusOne(f) + 1, n);
+  const Extended result = ScaleByPowerOfTwo(TwoToThePowerMinusOne(f) + IntegerValue(1), n);
   CheckFloatingPoint(result);
   return result;
 }
@@ -57,7 +39,7 @@ void RunTable(std::string_view textA, std::string_view textM, OutputArea& output
     const Extended product = TermP * ParamA;
     CheckFloatingPoint(product);  // before the product reaches TermP
     // A finite value divided by k >= 1 can neither overflow nor be invalid.
-    TermP = product / k;
+    TermP = product / IntegerValue(k);
     output.AppendLine({row, WriteRow(row, k, TermP, mark)});
     if (k == m) break;  // ++k would overflow at m = 2147483647
   }

@@ -1,8 +1,9 @@
 #include <cstdint>
 #include <string>
 
-#include "table/floating_point.h"
+#include "arithmetic.h"
 #include "power_of_ten.h"
+#include "table/floating_point.h"
 #include "table/table.h"
 
 namespace {
@@ -41,8 +42,8 @@ class Cursor {
 int64_t AccumulateDigits(Cursor& cursor, Extended& accumulator) {
   int64_t count = 0;
   while (cursor.NextIsDigit()) {
-    accumulator = accumulator * 10;
-    accumulator = accumulator + (cursor.Next() - '0');
+    accumulator = accumulator * IntegerValue(10);
+    accumulator = accumulator + IntegerValue(cursor.Next() - '0');
     cursor.Step();
     ++count;
   }
@@ -55,8 +56,9 @@ Extended TextToReal(std::string_view text) {
   ProgramFloatingPointMode mode;  // clears the flags: overflow below is this call's own
   const char mark = DecimalMark();
   Cursor cursor(text);
-  Extended accumulator = 0;
+  Extended accumulator{};
 
+  // Leading blanks and the sign.
   cursor.SkipBlanks();
   char sign = '+';
   if (cursor.NextIs('+') || cursor.NextIs('-')) {
@@ -64,9 +66,11 @@ Extended TextToReal(std::string_view text) {
     cursor.Step();
   }
 
+  // The mantissa: digits, and after one mark the fraction's digits, each a
+  // power of ten further down. Wider than 32 bits: a text may hold more
+  // fraction digits than an int counts.
   const size_t mantissa_start = cursor.Position();
   AccumulateDigits(cursor, accumulator);
-  // Wider than 32 bits: a text may hold more fraction digits than an int counts.
   int64_t power_of_ten = 0;
   if (cursor.NextIs(mark)) {
     cursor.Step();
@@ -74,6 +78,7 @@ Extended TextToReal(std::string_view text) {
   }
   if (cursor.Position() == mantissa_start) RefuseReal(text);
 
+  // The exponent: a letter E, a sign, and digits up to the stop.
   if (cursor.NextIs('E') || cursor.NextIs('e')) {
     cursor.Step();
     bool negative_exponent = false;
@@ -89,10 +94,12 @@ Extended TextToReal(std::string_view text) {
     power_of_ten += negative_exponent ? -exponent : exponent;
   }
 
+  // Trailing blanks, and nothing after them.
   cursor.SkipBlanks();
   if (!cursor.AtEnd()) RefuseReal(text);
 
-  // Beyond -5120 every value is zero; clamping keeps the int argument in range.
+  // Scale by the net power of ten, then apply the sign. Beyond -5120 every
+  // value is zero; clamping keeps the int argument in range.
   if (power_of_ten < -kScaleLimit) power_of_ten = -kScaleLimit;
   accumulator = ScaleByPowerOfTen(accumulator, static_cast<int>(power_of_ten));
   if (sign == '-') accumulator = -accumulator;

@@ -119,7 +119,7 @@ TEST_F(DecimalMarkTest, ReaderAndRowsFollowARefresh) {
   ASSERT_TRUE(SetLocaleVariable("LC_ALL", "ru_RU.UTF-8"));
   RefreshDecimalMark();
   ASSERT_EQ(DecimalMark(), ',');
-  Extended x = 0;
+  Extended x = ExtendedFrom(kPlusZero);
   ASSERT_EQ(FailureOf([&] { x = TextToReal("2,5"); }), "");
   EXPECT_EQ(FieldsOf(x), Bits(false, 5, -1));
   EXPECT_EQ(FailureOf([&] { (void)TextToReal("2.5"); }), NotARealMessage("2.5"));

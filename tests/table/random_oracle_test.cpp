@@ -315,7 +315,7 @@ TEST_F(RandomOracleTest, ShortTextsReadAsTheNearestExtendedValue) {
     if (t.negative) mpfr_neg(nearest.get(), nearest.get(), MPFR_RNDN);
     const ExtendedFields expected = FieldsOfReal(nearest.get());
 
-    Extended x = 0;
+    Extended x = ExtendedFrom(kPlusZero);
     const std::string failure = FailureOf([&] { x = TextToReal(t.text); });
     if (failure.empty() && FieldsOf(x) == expected) continue;
     if (!Report(Shown(t.text, mark) + " reads as " +
@@ -357,7 +357,7 @@ TEST_F(RandomOracleTest, ShortTextsFollowTheScalingStepsAtEveryExponent) {
     const bool refused = mpfr_inf_p(replay.get()) != 0;
     const ExtendedFields expected = FieldsOfReal(replay.get());
 
-    Extended x = 0;
+    Extended x = ExtendedFrom(kPlusZero);
     const std::string failure = FailureOf([&] { x = TextToReal(t.text); });
     if (refused ? failure == NotARealMessage(t.text) : failure.empty() && FieldsOf(x) == expected) continue;
     if (!Report(Shown(t.text, mark) + " reads as " +
@@ -435,7 +435,7 @@ TEST_F(RandomOracleTest, FifteenDigitRowTextsReadAndPrintAsThemselves) {
     const std::string text =
         (negative ? "-" : "") + digits.substr(0, 1) + mark + digits.substr(1) + "E" + exponent_text;
 
-    Extended x = 0;
+    Extended x = ExtendedFrom(kPlusZero);
     const std::string failure = FailureOf([&] { x = TextToReal(text); });
     const std::string printed = failure.empty() ? ScientificText(x) : failure;
     if (printed == text) continue;

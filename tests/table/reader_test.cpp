@@ -101,7 +101,7 @@ TEST_P(TextToRealTest, ReadsBitForBitOrRefusesWithTheWholeText) {
   const std::string text = mark == ',' ? c.text : SwapSeparators(c.text);
   SetDecimalMark(mark);
   if (c.value) {
-    Extended x = 0;
+    Extended x = ExtendedFrom(kPlusZero);
     ASSERT_EQ(FailureOf([&] { x = TextToReal(text); }), "") << "text \"" << text << "\"";
     EXPECT_EQ(FieldsOf(x), *c.value) << "text \"" << text << "\"";
   } else {
@@ -136,7 +136,7 @@ TEST_F(TextToRealLimitsTest, MantissaBeyondTheRangeIsRefusedEvenAsAFraction) {
 // Net power 10^-5120 scales to zero whatever the digits; the sign survives.
 TEST_F(TextToRealLimitsTest, FractionPastTheLastScaleReadsAsSignedZero) {
   const std::string digits = std::string(5119, '0') + "7";
-  Extended plus = 1, minus = 1;
+  Extended plus = ExtendedFrom(Bits(false, 1, 0)), minus = plus;
   ASSERT_EQ(FailureOf([&] { plus = TextToReal("," + digits); }), "");
   ASSERT_EQ(FailureOf([&] { minus = TextToReal("-," + digits); }), "");
   EXPECT_EQ(FieldsOf(plus), kPlusZero);
@@ -179,14 +179,17 @@ TEST_P(TextToRealCallerModeTest, ComputesInItsOwnModeAndRestoresTheCallers) {
   const CallerModeCase& c = GetParam();
   SetDecimalMark(',');
   const uint16_t own_control = ControlWord();
-  Extended x = 0;
+  Extended x = ExtendedFrom(kPlusZero);
   LoadFloatingPointEnvironment(c.control, c.flags);
+  // The x87 takes the caller's control word; the software arithmetic keeps
+  // its one mode and takes only the flags.
+  const uint16_t caller_control = ControlWord();
   const std::string failure = FailureOf([&] { x = TextToReal(c.text); });
   const uint16_t control_after = ControlWord();
   const uint16_t flags_after = PendingFlags();
   LoadFloatingPointEnvironment(own_control, 0);
 
-  EXPECT_EQ(control_after, c.control) << std::hex << "control word after the call: 0x" << control_after;
+  EXPECT_EQ(control_after, caller_control) << std::hex << "control word after the call: 0x" << control_after;
   EXPECT_EQ(flags_after, c.flags) << std::hex << "exception flags after the call: 0x" << flags_after;
   if (c.value) {
     ASSERT_EQ(failure, "");

@@ -42,7 +42,7 @@ class FormatRowTest : public TableTestWithParam<RowCase> {};
 
 TEST_P(FormatRowTest, PadsKToFourCharacters) {
   const RowCase& c = GetParam();
-  EXPECT_EQ(FormatRow(c.k, 1), std::string(c.prefix) + "1.00000000000000E+000");
+  EXPECT_EQ(FormatRow(c.k, ExtendedFrom(Bits(false, 1, 0))), std::string(c.prefix) + "1.00000000000000E+000");
   EXPECT_EQ(FormatRow(c.k, ExtendedFrom(Bits(true, 5, -1))), std::string(c.prefix) + "-2.50000000000000E+000");
 }
 

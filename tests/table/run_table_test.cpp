@@ -104,7 +104,8 @@ TEST_F(RunTableMarkTest, CommaMarkReadsAAndWritesRows) {
 
 // ---------------------------------------------------------------------------
 // Failures: the exception, what reached the output area before it, and a
-// clean x87 state afterwards, so that the next run gives the normal rows.
+// clean floating-point state afterwards, so that the next run gives the normal
+// rows.
 
 struct FailureCase {
   const char* name;

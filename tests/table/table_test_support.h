@@ -1,6 +1,6 @@
 // What the table tests share: Extended values built from exact bit patterns,
 // readable failure output for them, the outcome of a call that may throw, and
-// a fixture that guards the x87 control word and the decimal mark.
+// a fixture that guards the control word and the decimal mark.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -100,8 +100,6 @@ std::string FailureOf(Call&& call) {
   }
 }
 
-inline void LoadControlWord(uint16_t control) { asm volatile("fldcw %0" : : "m"(control)); }
-
 // Loads a control word and a set of exception flags, as a caller of the table
 // might have them. Only masked flags may be given, or the next x87
 // instruction would trap.
@@ -123,10 +121,9 @@ class TableTest : public ::testing::Test {
   }
   void TearDown() override {
     const uint16_t control = ControlWord();
-    EXPECT_EQ(control, control_) << std::hex << "the x87 control word was changed to 0x" << control
-                                 << " from 0x" << control_;
-    LoadControlWord(control_);
-    ClearFloatingPointFlags();
+    EXPECT_EQ(control, control_) << std::hex << "the control word was changed to 0x" << control << " from 0x"
+                                 << control_;
+    LoadControlAndStatus(control_, 0);
     SetDecimalMark(mark_);
   }
 

@@ -4,15 +4,14 @@
 
 #include <cstdint>
 #include <exception>
-#include <limits>
 #include <string>
 #include <string_view>
 
-// Every value of the table lives in the x87 80-bit format.
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64 &&
-                  std::numeric_limits<Extended>::max_exponent == 16384,
-              "Extended must be the x87 80-bit format");
+// Extended: the x87 80-bit format (sign, 15-bit exponent, 64-bit significand
+// with its integer bit), as the compiler's long double or as a plain struct
+// whose first ten bytes are the format's; either way its bytes are copied in
+// and out with memcpy.
+#include "table/extended.h"
 
 // ---------------------------------------------------------------------------
 // Failures. Every failure is one of these; the message is what the error box

@@ -1,0 +1,7 @@
+// Every value of the table lives in the x87 80-bit format, computed in
+// integer code: the first ten bytes of an Extended are the format's.
+#pragma once
+
+#include "software_arithmetic/software_arithmetic.h"
+
+using Extended = software::Extended;
