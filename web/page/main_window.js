@@ -7,6 +7,7 @@ import { showErrorBox } from './error_box.js';
 import { buildForm } from './form.js';
 import { OutputArea } from './output_area.js';
 import { ProgressBox } from './progress_box.js';
+import { RowFeed } from './row_feed.js';
 import { TableRunner } from './table_runner.js';
 
 // While a run goes on, the window takes no input, as the desktop window
@@ -35,7 +36,10 @@ const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => set
 
 export function createMainWindow(layout, host) {
   const runner = new TableRunner();
-  const progress = new ProgressBox(() => runner.cancel());
+  // Cancel ends the run where it is, also while the page is still taking in
+  // rows that the worker has finished writing.
+  let cancelRun = () => {};
+  const progress = new ProgressBox(() => cancelRun());
   let running = false;
   let controls = null;
   let output = null;
@@ -45,7 +49,26 @@ export function createMainWindow(layout, host) {
     running = true;
     const started = performance.now();
     let written = 0;
-    const showProgress = setTimeout(() => progress.show(), layout.quietMilliseconds);
+    let progressShown = false;
+    const showProgress = () => {
+      if (progressShown) return;
+      progressShown = true;
+      progress.show();
+    };
+    // A page busy with rows could keep the timer waiting; each batch shown
+    // looks at the clock as well.
+    const timer = setTimeout(showProgress, layout.quietMilliseconds);
+    const feed = new RowFeed(output, (count) => {
+      written += count;
+      progress.value = written;
+      if (performance.now() - started >= layout.quietMilliseconds) showProgress();
+    });
+    let cancelled = false;
+    cancelRun = () => {
+      cancelled = true;
+      runner.cancel();
+      feed.discard();
+    };
     const result = await runner.run({
       a: controls.Edit1.value,
       m: controls.Edit2.value,
@@ -58,18 +81,19 @@ export function createMainWindow(layout, host) {
         progress.total = rows;
       },
       rows(text, count) {
-        output.appendLines(text);
-        written += count;
-        progress.value = written;
+        feed.push(text, count);
       },
     });
-    clearTimeout(showProgress);
+    await feed.drained();
+    cancelRun = () => {};
+    clearTimeout(timer);
     await nextFrame();
+    const outcome = cancelled ? 'cancelled' : result.outcome;
     // From the click to the last row on the screen, for whoever measures.
-    performance.measure('table run', { start: started, detail: { rows: written, outcome: result.outcome } });
+    performance.measure('table run', { start: started, detail: { rows: written, outcome } });
     progress.hide();
     running = false;
-    if (result.outcome === 'failed') await showErrorBox(result.text);
+    if (outcome === 'failed') await showErrorBox(result.text);
   }
 
   const handlers = {
