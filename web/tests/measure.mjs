@@ -71,13 +71,20 @@ try {
     if (m === counts.at(-1)) memory = await browserMemory(browser.process().pid);
     console.log(`| ${m.toLocaleString('en-US')} | ${cells.join(' | ')} |`);
   }
+  // The copy as the page handles it, between the first and the last listener.
+  await page.evaluate(() => {
+    window.addEventListener('copy', () => { window.copyStarted = performance.now(); }, { capture: true });
+    window.addEventListener('copy', () => { window.copyEnded = performance.now(); });
+  });
   await page.focus('#Memo1');
-  const copyStarted = Date.now();
   await press(page, 'KeyA', ['Control']);
   await press(page, 'KeyC', ['Control']);
+  const readStarted = Date.now();
   const copied = await page.evaluate(() => navigator.clipboard.readText().then((text) => text.split('\n').length - 1));
-  const copyTime = Date.now() - copyStarted;
-  console.log(`\nSelect all + copy of ${copied.toLocaleString('en-US')} rows, read back from the clipboard: ${seconds(copyTime)} s`);
+  const readTime = Date.now() - readStarted;
+  const copyTime = await page.evaluate(() => window.copyEnded - window.copyStarted);
+  console.log(`\nSelect all + copy of ${copied.toLocaleString('en-US')} rows: ${seconds(copyTime)} s in the page; ` +
+    `reading them back from the clipboard: ${seconds(readTime)} s`);
   console.log(`Browser memory, all its processes: ${idle} MB with 3 rows shown, ${memory} MB with ` +
     `${counts.at(-1).toLocaleString('en-US')} (${memory - idle} MB more)`);
 } finally {
