@@ -108,8 +108,8 @@ export class OutputArea {
       // The caret goes to the side of the selection the key points to.
       e.preventDefault();
       this.#setWholeSelected(false);
-      const node = towardsStart.has(e.key) ? this.#element.firstChild : this.#end;
-      getSelection().collapse(node.parentNode, [...node.parentNode.childNodes].indexOf(node));
+      const end = this.#element.childNodes.length - 1;  // before the empty last line
+      getSelection().collapse(this.#element, towardsStart.has(e.key) ? 0 : end);
     }
     // Any other key that changes the text arrives as beforeinput.
   }

@@ -181,7 +181,18 @@ describe('keys and focus', () => {
     await page.keyboard.press('Enter');
     await page.keyboard.type('y');
     assert.equal(await copyOutput(page), 'x\ny');
+    // Select all, then cut, paste and delete act on the whole text.
     await page.focus('#Memo1');
+    await press(page, 'KeyA', ['Control']);
+    await press(page, 'KeyX', ['Control']);
+    assert.equal(await outputTextNow(page), '');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'x\ny');
+    await press(page, 'KeyV', ['Control']);
+    await press(page, 'KeyV', ['Control']);
+    assert.equal(await outputTextNow(page), 'x\nyx\ny');
+    await press(page, 'KeyA', ['Control']);
+    await page.keyboard.press('Delete');
+    assert.equal(await outputTextNow(page), '');
     await page.keyboard.press('Tab');
     assert.equal(await focusedId(page), 'BitBtn1');
   });
