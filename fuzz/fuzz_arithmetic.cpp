@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "correctly_rounded.h"
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 #include "operand_generator.h"
 #include "software_arithmetic/software_arithmetic.h"
 #include "x87_reference.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -26,6 +27,14 @@ namespace fuzz {
   std::fputc('\n', stderr);
   va_end(args);
   std::abort();
+}
+
+// An Extended as this machine's long double, the x87 format, for checks that
+// compute with it whichever arithmetic the table uses.
+inline long double AsLongDouble(Extended x) {
+  long double value = 0;
+  std::memcpy(&value, &x, 10);
+  return value;
 }
 
 // A text as C escapes, so that blanks, tabs and bytes above 0x7F show.

@@ -109,8 +109,9 @@ __attribute__((noinline)) Outcome Read(std::string_view text, fuzz::CallerMode m
   return outcome;
 }
 
-void CheckValue(std::string_view text, const Reading& reading, Extended value) {
-  const ExtendedFields fields = FieldsOf(value);
+void CheckValue(std::string_view text, const Reading& reading, Extended result) {
+  const ExtendedFields fields = FieldsOf(result);
+  const long double value = fuzz::AsLongDouble(result);
   const auto fail = [&](const char* what) {
     Fail("TextToReal(\"%s\") = %.21Lg: %s", Escaped(text).c_str(), value, what);
   };

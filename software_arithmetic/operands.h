@@ -71,7 +71,9 @@ inline Operand Unpack(Extended x) {
 inline bool IsNumber(const Operand& a) { return a.kind <= Kind::kInfinity; }
 
 // The result of a one-operand operation on a NaN or a refused encoding:
-// a quiet NaN, with the invalid flag where the x87 raises it.
+// a quiet NaN, with the invalid flag where the x87 raises it. The operations
+// take these cases first: a NaN or refused operand hides a denormal one (no
+// denormal flag).
 Extended SpecialResult(const Operand& a, Extended x);
 // The same for two operands, when either is no number.
 Extended SpecialResult(const Operand& a, Extended x, const Operand& b, Extended y);
@@ -79,7 +81,8 @@ Extended SpecialResult(const Operand& a, Extended x, const Operand& b, Extended 
 // value = (significand + extra / 2^64) x 2^(exponent - 63), significand with
 // its top bit set; the lowest bit of extra stands for everything further
 // down. Rounds to nearest even with gradual underflow and raises overflow,
-// underflow and inexact as the x87 does with those exceptions masked.
+// underflow and inexact as the x87 does with those exceptions masked:
+// underflow only for an inexact result that is tiny after rounding.
 Extended RoundAndPack(bool sign, int32_t exponent, uint64_t significand, uint64_t extra);
 
 // (high, low) shifted right by `count` bits, the bits shifted out folded

@@ -92,6 +92,8 @@ const Operation kOperations[] = {
     {"Negate", SoftwareUnary<software::Negate>, HardwareUnary<x87::Negate>, false},
 };
 
+void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
+
 bool Same(const Result& a, const Result& b) {
   return SameBytes(a.value, b.value) && a.flags == b.flags && a.ordering == b.ordering;
 }
