@@ -50,11 +50,50 @@ class StandardOutput : public OutputArea {
   size_t used_ = 0;
 };
 
+// What --help prints; a wrong call gets its first two lines on standard error.
+constexpr char kUsage[] =
+    "usage: poisson-table A M\n"
+    "       poisson-table --help | -h | --version\n";
+constexpr char kDescription[] =
+    "\n"
+    "Writes the table of the Poisson law P(X = k) = A^k e^-A / k!, k = 1 ... M,\n"
+    "on standard output, one row a line, computed in x87 80-bit extended precision:\n"
+    "\n"
+    "  m=   1 :  3.67879441171442E-001\n"
+    "\n"
+    "k stands right-aligned in four places, P(X = k) has 15 significant digits and\n"
+    "an exponent of three digits (four from 1000 on).\n"
+    "\n"
+    "  A  the mean: digits with an optional decimal mark and an optional exponent,\n"
+    "     E or e with an optional sign: 2.5  -1  .5  1e-3  0.5E+2. Blanks may stand\n"
+    "     before and after it, none inside.\n"
+    "  M  the number of rows: a decimal integer, or a hexadecimal one after $, x or\n"
+    "     0x: 100  $FF  0x10. Blanks may stand before it, none after. An M below 1\n"
+    "     writes no row.\n"
+    "\n"
+    "The decimal mark of A and of the rows is that of the locale named by LC_ALL,\n"
+    "else LC_NUMERIC, else LANG; \".\" when none is set or the locale is not\n"
+    "installed. Under LC_ALL=ru_RU.UTF-8 the mean is written 2,5 and the rows use a\n"
+    "comma.\n"
+    "\n"
+    "Exit status: 0 when every row is written; 1 when A or M is no valid number,\n"
+    "a term grows beyond the extended range (the rows before it are written, the\n"
+    "message goes to standard error) or the rows cannot be written; 2 on a wrong\n"
+    "call. Options count only as the sole argument: -1 3 is a table.\n";
+
+// Prints an answer to --help or --version; the exit status says whether it arrived.
+int Answer(bool printed) { return printed && std::fflush(stdout) == 0 ? 0 : 1; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A negative mean starts with "-" too, so options stand alone.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    return Answer(std::fputs(kUsage, stdout) >= 0 && std::fputs(kDescription, stdout) >= 0);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return Answer(std::fputs("poisson-table " POISSON_VERSION "\n", stdout) >= 0);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: poisson-table A M   (the rows P(X = k), k = 1 ... M, for the mean A)\n");
+    std::fprintf(stderr, "%sTry 'poisson-table --help' for more.\n", kUsage);
     return 2;
   }
   SetUpFloatingPoint();
