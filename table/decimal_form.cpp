@@ -10,13 +10,6 @@
 
 namespace {
 
-// An integer-valued Extended from 1 to below 2^64, as an integer: its
-// significand without the bits below the point, which are all zero.
-uint64_t ToUnsigned(Extended x) {
-  const ExtendedFields f = FieldsOf(x);
-  return f.significand >> (63 - (f.exponent - kExponentBias));
-}
-
 PaddedDecimalForm SpecialForm(int16_t exponent, bool negative, bool zero) {
   PaddedDecimalForm form;
   form.exponent = exponent;

@@ -30,6 +30,10 @@ inline void CheckFloatingPoint(Extended result) {
     RaiseFloatingPointError(status);
 }
 
+// An integer-valued value from 1 to below 2^63, as an integer: the
+// significand without the bits below the point, which are all zero.
+inline uint64_t ToUnsigned(Extended x) { return x.significand >> (63 - ((x.sign_exponent & 0x7FFF) - 16383)); }
+
 // Rounding to an integer (to nearest, ties to even), log2 e, 2^f - 1 for
 // |f| <= 1 (correctly rounded), and x * 2^n for an integer-valued n.
 using software::Log2OfE;

@@ -48,6 +48,13 @@ inline Extended RoundToInteger(Extended x) {
   return x;
 }
 
+// An integer-valued value from 0 to below 2^63, as an integer.
+inline uint64_t ToUnsigned(Extended x) {
+  int64_t n;
+  asm("fistpll %0" : "=m"(n) : "t"(x) : "st");
+  return static_cast<uint64_t>(n);
+}
+
 inline Extended Log2OfE() {
   Extended x;
   asm("fldl2e" : "=t"(x));
