@@ -47,6 +47,20 @@ export function createMainWindow(layout, host) {
   async function runIntoOutputArea() {
     if (running) return;
     running = true;
+    let failure = null;
+    try {
+      failure = await runTable();
+    } finally {
+      cancelRun = () => {};
+      progress.hide();
+      running = false;
+    }
+    if (failure !== null) await showErrorBox(failure);
+  }
+
+  // The run from the click to its last row on the screen. Returns the error
+  // box's text of a failed run, shown once the page takes input again.
+  async function runTable() {
     const started = performance.now();
     let written = 0;
     let progressShown = false;
@@ -69,31 +83,32 @@ export function createMainWindow(layout, host) {
       runner.cancel();
       feed.discard();
     };
-    const result = await runner.run({
-      a: controls.Edit1.value,
-      m: controls.Edit2.value,
-      mark: decimalMarkFor(preferredLanguage()),
-      mostRows: layout.mostRows,
-      rowsPerBatch: layout.rowsPerBatch,
-    }, {
-      cleared(rows) {
-        output.clear();
-        progress.total = rows;
-      },
-      rows(text, count) {
-        feed.push(text, count);
-      },
-    });
-    await feed.drained();
-    cancelRun = () => {};
-    clearTimeout(timer);
+    let result;
+    try {
+      result = await runner.run({
+        a: controls.Edit1.value,
+        m: controls.Edit2.value,
+        mark: decimalMarkFor(preferredLanguage()),
+        mostRows: layout.mostRows,
+        rowsPerBatch: layout.rowsPerBatch,
+      }, {
+        cleared(rows) {
+          output.clear();
+          progress.total = rows;
+        },
+        rows(text, count) {
+          feed.push(text, count);
+        },
+      });
+      await feed.drained();
+    } finally {
+      clearTimeout(timer);
+    }
     await nextFrame();
     const outcome = cancelled ? 'cancelled' : result.outcome;
     // From the click to the last row on the screen, for whoever measures.
     performance.measure('table run', { start: started, detail: { rows: written, outcome } });
-    progress.hide();
-    running = false;
-    if (outcome === 'failed') await showErrorBox(result.text);
+    return outcome === 'failed' ? result.text : null;
   }
 
   const handlers = {

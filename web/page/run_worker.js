@@ -17,7 +17,14 @@ function toModule(table, text) {
 }
 
 onmessage = async ({ data: { a, m, mark, mostRows, rowsPerBatch } }) => {
-  const table = await tableReady;
+  let table;
+  try {
+    table = await tableReady;
+  } catch (error) {
+    const reason = String(error?.message ?? error).replace(/\.+$/, '');
+    postMessage({ type: 'failed', text: `The table could not be loaded: ${reason}.` });
+    return;
+  }
   const [aAddress, aSize] = toModule(table, a);
   const [mAddress, mSize] = toModule(table, m);
   try {

@@ -1,13 +1,16 @@
 // The site as a whole: only its own scripts and WebAssembly may run, it asks
 // no other origin for anything, the console stays free of errors, it can be
-// installed, and after one visit it works with the server gone.
+// installed, after one visit it works with the server gone, and a library
+// that does not load is reported, not waited for.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { cp, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { launchBrowser, openPage, requestsByInitiator, serveSite } from './browser.mjs';
-import { allowClipboard, copyOutput, toolAnswer, typeAndRun, waitForRun } from './page_driver.mjs';
+import { after, before, describe, it } from 'node:test';
+import { launchBrowser, openPage, requestsByInitiator, serveSite, siteFolder } from './browser.mjs';
+import {
+  allowClipboard, closeErrorBox, copyOutput, errorBox, startOver, toolAnswer, typeAndRun, waitForRun,
+} from './page_driver.mjs';
 
 let site;
 let browser;
@@ -103,6 +106,31 @@ describe('the site', () => {
     assert.ok(asked.some((url) => url.endsWith('/icon-512.png')));
     for (const [initiator, urls] of requests) {
       if (initiator !== site.origin) assert.ok(!initiator.startsWith('http'), `${initiator} asked for ${urls}`);
+    }
+  });
+});
+
+describe('a site whose library is missing', () => {
+  it('says so in the error box instead of hanging, and stays usable', async () => {
+    const folder = await mkdtemp(path.join(tmpdir(), 'poisson-site-'));
+    await cp(siteFolder, folder, { recursive: true });
+    await rm(path.join(folder, 'table.wasm'));
+    const broken = await serveSite(folder);
+    const other = await launchBrowser();
+    try {
+      const page = await openPage(other, broken.url);
+      for (let i = 0; i < 2; ++i) {
+        const before = await typeAndRun(page, '1', '3');
+        await waitForRun(page, before);
+        const box = await errorBox(page);
+        assert.match(box.text, /^The table could not be loaded: .*[^.]\.$/);
+        await closeErrorBox(page);
+        await startOver(page);
+      }
+    } finally {
+      await other.close();
+      await broken.stop();
+      await rm(folder, { recursive: true, force: true });
     }
   });
 });

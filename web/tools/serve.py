@@ -10,6 +10,7 @@ address; then one line per request on standard error unless --quiet.
 import argparse
 import functools
 import http.server
+import sys
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
@@ -38,6 +39,15 @@ class QuietSiteHandler(SiteHandler):
         pass
 
 
+class SiteServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser that stops reading (a closed page, a cancelled load) is
+        # no fault of the server's.
+        if isinstance(sys.exc_info()[1], ConnectionError):
+            return
+        super().handle_error(request, client_address)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("site")
@@ -45,7 +55,7 @@ def main():
     parser.add_argument("--quiet", action="store_true")
     args = parser.parse_args()
     handler = functools.partial(QuietSiteHandler if args.quiet else SiteHandler, directory=args.site)
-    with http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler) as server:
+    with SiteServer(("127.0.0.1", args.port), handler) as server:
         print("Serving %s on http://127.0.0.1:%d/ (Ctrl+C stops)" % (args.site, server.server_address[1]), flush=True)
         try:
             server.serve_forever()
