@@ -193,6 +193,10 @@ describe('keys and focus', () => {
     await press(page, 'KeyA', ['Control']);
     await page.keyboard.press('Delete');
     assert.equal(await outputTextNow(page), '');
+    // A line longer than the area wraps at its edge.
+    await page.keyboard.type('9'.repeat(80));
+    const wraps = await page.$eval('#Memo1', (memo) => memo.scrollWidth <= memo.clientWidth);
+    assert.equal(wraps, true);
     await page.keyboard.press('Tab');
     assert.equal(await focusedId(page), 'BitBtn1');
   });
