@@ -67,10 +67,10 @@ Extended TextToReal(std::string_view text) {
   }
 
   // The mantissa: digits, and after one mark the fraction's digits, each a
-  // power of ten further down. Wider than 32 bits: a text may hold more
-  // fraction digits than an int counts.
+  // power of ten further down.
   const size_t mantissa_start = cursor.Position();
   AccumulateDigits(cursor, accumulator);
+  // Wider than 32 bits: a text may hold more fraction digits than an int counts.
   int64_t power_of_ten = 0;
   if (cursor.NextIs(mark)) {
     cursor.Step();

@@ -4,11 +4,13 @@
 # on standard error and exit 2. No display is needed for any of them.
 # Usage: conventions.sh path/to/program VERSION [wrong-call ...]
 #   each wrong call is one string, its arguments separated by blanks: "1 2 3"
+# In a cross build EMULATOR names the command that runs the program.
 set -uo pipefail
 program=$1
 version=$2
 shift 2
 name=$(basename "$program")
+read -r -a emulator <<<"${EMULATOR:-}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -17,7 +19,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # run ARGS...: sets status, out and err.
 run() {
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@" >"$work/out" 2>"$work/err" </dev/null
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${emulator[@]}" "$program" "$@" >"$work/out" 2>"$work/err" </dev/null
   status=$?
   out=$(cat "$work/out")
   err=$(cat "$work/err")
@@ -38,7 +40,7 @@ run --version
 
 # Writing the help into a full device is a failure, not a silent success.
 if [ -w /dev/full ]; then
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --help >/dev/full 2>/dev/null
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${emulator[@]}" "$program" --help >/dev/full 2>/dev/null
   [ $? -eq 1 ] || fail "$name --help >/dev/full does not exit 1"
 fi
 

@@ -37,9 +37,6 @@ m=   3 :  -4.53046971409841E-001
 m=   4 :  1.13261742852460E-001" "" -- -1 4
 expect invalid_a 1 "" "'x' is not a valid floating point value." -- x 1
 expect invalid_m 1 "" "'3.5' is not a valid integer value." -- 1 3.5
-expect usage 2 "" "usage: poisson-table A M
-       poisson-table --help | -h | --version
-Try 'poisson-table --help' for more." -- 1
 
 # The rows before an overflow stay, then the error text.
 rows=$("${tool[@]}" -6000 5000 2>/dev/null)
