@@ -1,0 +1,17 @@
+// The decimal mark for input and rows: the decimal separator of the browser's
+// first preferred language when that is one ASCII character, "." otherwise.
+//   "ru-RU" -> ","   "en-US" -> "."   "de" -> ","   "ar-EG" -> "." (its mark is not ASCII)
+export function decimalMarkFor(language) {
+  try {
+    const parts = new Intl.NumberFormat(language).formatToParts(1.5);
+    const mark = parts.find((part) => part.type === 'decimal')?.value ?? '';
+    if (mark.length === 1 && mark.charCodeAt(0) < 0x80) return mark;
+  } catch {
+    // A language tag the browser does not know.
+  }
+  return '.';
+}
+
+export function preferredLanguage() {
+  return navigator.languages?.[0] ?? navigator.language;
+}

@@ -1,0 +1,14 @@
+// The page: the window built from the desktop window's layout, and the
+// service worker that keeps the site for use without a network.
+import layout from './layout.js';
+import { setUpErrorBox } from './error_box.js';
+import { createMainWindow } from './main_window.js';
+
+setUpErrorBox();
+createMainWindow(layout, document.getElementById('form'));
+
+if ('serviceWorker' in navigator && window.isSecureContext) {
+  navigator.serviceWorker.register('service_worker.js').catch((error) => {
+    console.warn('The page will not work offline:', error);
+  });
+}

@@ -1,0 +1,135 @@
+// The window's three actions, as the desktop window has them: Enter in the
+// a-field moves on to the m-field, "OK" runs the table into the output area,
+// "Повтор" empties both fields. The worker owns the run; the page owns the
+// focus, the keys and the boxes.
+import { decimalMarkFor, preferredLanguage } from './decimal_mark.js';
+import { showErrorBox } from './error_box.js';
+import { buildForm } from './form.js';
+import { OutputArea } from './output_area.js';
+import { ProgressBox } from './progress_box.js';
+import { RowFeed } from './row_feed.js';
+import { TableRunner } from './table_runner.js';
+
+// While a run goes on, the window takes no input, as the desktop window
+// takes none: a second run or "Повтор" under the running one would pull the
+// output area and the texts from under it.
+const inputEvents = ['keydown', 'keypress', 'keyup', 'beforeinput', 'pointerdown', 'mousedown', 'mouseup', 'click',
+  'dblclick', 'auxclick', 'contextmenu', 'paste', 'cut', 'drop', 'dragstart'];
+
+function ignoreInputWhile(host, isBusy) {
+  for (const type of inputEvents) {
+    window.addEventListener(type, (e) => {
+      if (!isBusy() || !host.contains(e.target)) return;
+      e.preventDefault();
+      e.stopImmediatePropagation();
+    }, { capture: true });
+  }
+}
+
+// A focus moved by the program selects the field's whole text, as Tab does.
+function focusField(edit) {
+  edit.focus();
+  edit.select();
+}
+
+const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+
+export function createMainWindow(layout, host) {
+  const runner = new TableRunner();
+  // Cancel ends the run where it is, also while the page is still taking in
+  // rows that the worker has finished writing.
+  let cancelRun = () => {};
+  const progress = new ProgressBox(() => cancelRun());
+  let running = false;
+  let controls = null;
+  let output = null;
+
+  async function runIntoOutputArea() {
+    if (running) return;
+    running = true;
+    let failure = null;
+    try {
+      failure = await runTable();
+    } finally {
+      cancelRun = () => {};
+      progress.hide();
+      running = false;
+    }
+    if (failure !== null) await showErrorBox(failure);
+  }
+
+  // The run from the click to its last row on the screen. Returns the error
+  // box's text of a failed run, shown once the page takes input again.
+  async function runTable() {
+    const started = performance.now();
+    let written = 0;
+    let progressShown = false;
+    const showProgress = () => {
+      if (progressShown) return;
+      progressShown = true;
+      progress.show();
+    };
+    // A page busy with rows could keep the timer waiting; each batch shown
+    // looks at the clock as well.
+    const timer = setTimeout(showProgress, layout.quietMilliseconds);
+    const feed = new RowFeed(output, (count) => {
+      written += count;
+      progress.value = written;
+      if (performance.now() - started >= layout.quietMilliseconds) showProgress();
+    });
+    let cancelled = false;
+    cancelRun = () => {
+      cancelled = true;
+      runner.cancel();
+      feed.discard();
+    };
+    let result;
+    try {
+      result = await runner.run({
+        a: controls.Edit1.value,
+        m: controls.Edit2.value,
+        mark: decimalMarkFor(preferredLanguage()),
+        mostRows: layout.mostRows,
+        rowsPerBatch: layout.rowsPerBatch,
+      }, {
+        cleared(rows) {
+          output.clear();
+          progress.total = rows;
+        },
+        rows(text, count) {
+          feed.push(text, count);
+        },
+      });
+      await feed.drained();
+    } finally {
+      clearTimeout(timer);
+    }
+    await nextFrame();
+    const outcome = cancelled ? 'cancelled' : result.outcome;
+    // From the click to the last row on the screen, for whoever measures.
+    performance.measure('table run', { start: started, detail: { rows: written, outcome } });
+    return outcome === 'failed' ? result.text : null;
+  }
+
+  const handlers = {
+    Edit1KeyPress(sender, key) {
+      // The key goes on to the field, which leaves its text as it is.
+      if (key === '\r') focusField(controls.Edit2);
+    },
+    ExecP() {
+      runIntoOutputArea();
+    },
+    ClearP() {
+      controls.Edit1.value = '';
+      controls.Edit2.value = '';
+      focusField(controls.Edit1);
+    },
+  };
+
+  controls = buildForm(layout, host, handlers);
+  const memo = layout.controls.find((control) => control.name === 'Memo1');
+  output = new OutputArea(controls.Memo1, memo.font.lineSpacing);
+  output.appendLines(memo.text);
+  ignoreInputWhile(host, () => running);
+  controls.Edit1.focus();
+}

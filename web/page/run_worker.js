@@ -1,0 +1,37 @@
+// The run, away from the page: the table library in WebAssembly runs the
+// whole table and hands its rows back in batches as it goes.
+import createTableModule from './table.js';
+
+const tableReady = createTableModule({
+  onCleared: (rows) => postMessage({ type: 'cleared', rows }),
+  onRows: (text, count) => postMessage({ type: 'rows', text, count }),
+  onFailed: (text) => postMessage({ type: 'failed', text }),
+});
+
+// Copies a text into the module's memory as UTF-8; the caller frees it.
+function toModule(table, text) {
+  const bytes = new TextEncoder().encode(text);
+  const address = table._malloc(Math.max(bytes.length, 1));
+  table.HEAPU8.set(bytes, address);
+  return [address, bytes.length];
+}
+
+onmessage = async ({ data: { a, m, mark, mostRows, rowsPerBatch } }) => {
+  let table;
+  try {
+    table = await tableReady;
+  } catch (error) {
+    const reason = String(error?.message ?? error).replace(/\.+$/, '');
+    postMessage({ type: 'failed', text: `The table could not be loaded: ${reason}.` });
+    return;
+  }
+  const [aAddress, aSize] = toModule(table, a);
+  const [mAddress, mSize] = toModule(table, m);
+  try {
+    const succeeded = table._RunTableForPage(aAddress, aSize, mAddress, mSize, mark.charCodeAt(0), mostRows, rowsPerBatch);
+    if (succeeded) postMessage({ type: 'done' });
+  } finally {
+    table._free(aAddress);
+    table._free(mAddress);
+  }
+};
