@@ -44,8 +44,9 @@ class StandardOutput : public OutputArea {
   }
 
  private:
-  // Longer than any line: a row is at most 39 characters.
-  static constexpr size_t kBlockSize = size_t{1} << 20;
+  // Longer than any line (a row is at most 39 characters), and small: this
+  // many bytes of fresh pages cost more to touch than their writes save.
+  static constexpr size_t kBlockSize = size_t{64} << 10;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
 };
