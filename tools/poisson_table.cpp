@@ -58,7 +58,7 @@ constexpr char kUsage[] =
 constexpr char kDescription[] =
     "\n"
     "Writes the table of the Poisson law P(X = k) = A^k e^-A / k!, k = 1 ... M,\n"
-    "on standard output, one row a line, computed in x87 80-bit extended precision:\n"
+    "on standard output, one row a line, computed in 80-bit extended precision:\n"
     "\n"
     "  m=   1 :  3.67879441171442E-001\n"
     "\n"
