@@ -19,7 +19,7 @@ constexpr char kDescription[] =
     "\n"
     "Opens the window of the Poisson law P(X = k) = a^k e^-a / k!: type the mean a\n"
     "and the row count m, press OK, and it lists one row per k = 1 ... m, computed\n"
-    "in x87 80-bit extended precision and written with 15 significant digits.\n"
+    "in 80-bit extended precision and written with 15 significant digits.\n"
     "\"Повтор\" empties both fields. The window holds at most %d rows;\n"
     "poisson-table writes tables of any length.\n"
     "\n"

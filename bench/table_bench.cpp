@@ -35,8 +35,9 @@ void BM_TextToReal(benchmark::State& state) {
 }
 BENCHMARK(BM_TextToReal);
 
-// A whole run: a = 5 (rows reach zero after about 1750), a = 11000 (every
-// row non-zero, exponents near -4800), a = -1 (alternating signs).
+// A whole run: a = 5 (rows reach zero after about 1750), a = 11000 (the
+// first 30,248 rows are non-zero, exponents near -4800), a = -1 (alternating
+// signs).
 void BM_RunTable(benchmark::State& state, const char* a) {
   const std::string m = std::to_string(state.range(0));
   DiscardingOutput output;
@@ -44,7 +45,7 @@ void BM_RunTable(benchmark::State& state, const char* a) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK_CAPTURE(BM_RunTable, a5, "5")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RunTable, a11000, "11000")->Arg(40'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunTable, a11000, "11000")->Arg(30'248)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunTable, aMinus1, "-1")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "arithmetic.h"
 #include "extended_bits.h"
@@ -10,49 +9,30 @@
 
 namespace {
 
-PaddedDecimalForm SpecialForm(int16_t exponent, bool negative, bool zero) {
-  PaddedDecimalForm form;
-  form.exponent = exponent;
-  form.negative = negative;
-  form.zero = zero;
-  std::memset(form.digits, '0', sizeof form.digits);
-  return form;
-}
-
-// Writes the 18 digits of q (10^17 <= q < 10^18) from left to right.
-void WriteEighteenDigits(uint64_t q, char* out) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  for (int i = kMostDigits - 2; i >= 0; i -= 2) {
-    std::memcpy(out + i, kPairs + 2 * (q % 100), 2);
-    q /= 100;
-  }
-}
+constexpr DecimalDigits kZeroDigits{0, 0, false};
 
 }  // namespace
 
-PaddedDecimalForm PaddedDecimalFormInProgramMode(Extended p, int precision) {
+DecimalDigits EighteenDigitsInProgramMode(Extended p) {
   // Classify by the fields: zeros, subnormals, infinities and NaNs have no
   // digits; an unnormal counts by its value.
   ExtendedFields f = FieldsOf(p);
-  if (f.exponent == 0) return SpecialForm(0, false, true);  // zero and subnormals print as zero
+  if (f.exponent == 0) return kZeroDigits;  // zero and subnormals print as zero
   if (f.exponent == kExponentAllOnes) {
-    if ((f.significand & kIntegerBit) == 0 || f.significand == kIntegerBit)
-      return SpecialForm(kInfiniteExponent, f.sign, false);
-    return SpecialForm(kNotANumberExponent, false, false);
+    if ((f.significand & kIntegerBit) == 0 || f.significand == kIntegerBit) return {0, kInfiniteExponent, f.sign};
+    return {0, kNotANumberExponent, false};
   }
+  Extended magnitude = f.sign ? -p : p;
   if ((f.significand & kIntegerBit) == 0) {
     // An unnormal: the arithmetic unit refuses it as an operand, so take its
     // value, significand x 2^(exponent - 16383 - 63), in normal form.
-    if (f.significand == 0) return SpecialForm(0, false, true);
+    if (f.significand == 0) return kZeroDigits;
     const int shift = std::countl_zero(f.significand);
-    if (f.exponent <= shift) return SpecialForm(0, false, true);  // below the normal range
+    if (f.exponent <= shift) return kZeroDigits;  // below the normal range
     f.exponent = static_cast<uint16_t>(f.exponent - shift);
     f.significand <<= shift;
+    magnitude = ExtendedFrom({false, f.exponent, f.significand});
   }
-  const Extended magnitude = ExtendedFrom({false, f.exponent, f.significand});
 
   // Estimate the decimal exponent E: 19728 / 65536 is log10 2 from below.
   const int32_t e2 = f.exponent - kExponentBias;
@@ -72,40 +52,18 @@ PaddedDecimalForm PaddedDecimalFormInProgramMode(Extended p, int precision) {
     if (q >= kLowest) break;
     --E;  // the estimate was one too high
   }
-
-  // The digits D0 ... D17 of q, D0 != 0.
-  PaddedDecimalForm form = SpecialForm(0, f.sign, false);
-  char* const d = form.digits;
-  WriteEighteenDigits(ToUnsigned(q), d);
-
-  // Keep `precision` digits, rounding half up on the digit after the last
-  // kept one; nothing further to the right counts.
-  const int n = std::clamp(precision, 2, kMostDigits);
-  if (n < kMostDigits && d[n] >= '5') {
-    int i = n - 1;
-    while (i >= 0 && d[i] == '9') d[i--] = '0';
-    if (i >= 0) {
-      ++d[i];
-    } else {
-      d[0] = '1';  // 99...9 became 100...0
-      ++E;
-    }
-  }
-  std::memset(d + n, '0', kMostDigits - n);
-  form.exponent = static_cast<int16_t>(E);
-  return form;
+  return {ToUnsigned(q), static_cast<int16_t>(E), f.sign};
 }
 
 DecimalForm ToDecimalForm(Extended p, int precision) {
   ProgramFloatingPointMode mode;
-  const PaddedDecimalForm padded = PaddedDecimalFormInProgramMode(p, precision);
-  DecimalForm form;
-  form.exponent = padded.exponent;
-  form.negative = padded.negative;
-  std::memset(form.digits, 0, sizeof form.digits);
+  const DecimalDigits d = KeepDigits(EighteenDigitsInProgramMode(p), std::clamp(precision, 2, kMostDigits));
+  DecimalForm form{};
+  form.exponent = d.exponent;
+  form.negative = d.negative;
+  if (d.digits == 0) return form;
+  WriteEighteenDigits(d.digits, form.digits);
   // Drop the trailing zeros.
-  int n = padded.zero ? 0 : kMostDigits;
-  while (n > 0 && padded.digits[n - 1] == '0') --n;
-  std::memcpy(form.digits, padded.digits, n);
+  for (int n = kMostDigits; form.digits[n - 1] == '0'; --n) form.digits[n - 1] = '\0';
   return form;
 }

@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kRowDigits = 15;
 constexpr int kIndexWidth = 4;
+constexpr char kSeparator[] = " :  ";  // between k and the value
 
 // Writes n in decimal, at least `width` characters, `fill` in front.
 char* WriteRightAligned(char* out, uint32_t n, int width, char fill) {
@@ -30,36 +31,57 @@ char* WriteText(char* out, const char (&text)[N]) {
   return out + (N - 1);
 }
 
+// Zero, and every subnormal value, in 15 digits.
+size_t WriteZeroValue(char* out, char mark) {
+  *out = '0';
+  out[1] = mark;
+  return WriteText(out + 2, "00000000000000E+000") - out;
+}
+
 }  // namespace
 
 size_t WriteScientificText(char* const out, Extended p, char mark) {
-  const PaddedDecimalForm d = PaddedDecimalFormInProgramMode(p, kRowDigits);
+  const DecimalDigits d = KeepDigits(EighteenDigitsInProgramMode(p), kRowDigits);
   if (d.exponent == kNotANumberExponent) return WriteText(out, "NAN") - out;
   if (d.exponent == kInfiniteExponent) return (d.negative ? WriteText(out, "-INF") : WriteText(out, "INF")) - out;
+  // Most rows of a long table: a constant, without reading the digits back.
+  if (d.digits == 0) return WriteZeroValue(out, mark);
 
-  if (d.zero) {
-    // Most rows of a long table: a constant, without reading the digits back.
-    *out = '0';
-    out[1] = mark;
-    return WriteText(out + 2, "00000000000000E+000") - out;
-  }
   char* o = out;
   if (d.negative) *o++ = '-';
-  *o++ = d.digits[0];
-  *o++ = mark;
-  std::memcpy(o, d.digits + 1, kRowDigits - 1);
-  o += kRowDigits - 1;
+  // The digits go one place to the right; then D0 moves in front of the mark,
+  // and E overwrites those beyond the fifteenth.
+  WriteEighteenDigits(d.digits, o + 1);
+  o[0] = o[1];
+  o[1] = mark;
+  o += 1 + kRowDigits;
   *o++ = 'E';
   const int x = d.exponent - 1;
   *o++ = x < 0 ? '-' : '+';
   return WriteRightAligned(o, static_cast<uint32_t>(x < 0 ? -x : x), 3, '0') - out;
 }
 
-size_t WriteRow(char* const out, int32_t k, Extended p, char mark) {
-  char* o = WriteText(out, "m=");
-  o = WriteRightAligned(o, static_cast<uint32_t>(k), kIndexWidth, ' ');
-  o = WriteText(o, " :  ");
-  return (o - out) + WriteScientificText(o, p, mark);
+RowWriter::RowWriter(int32_t first_k, char mark) : mark_(mark) {
+  char* o = WriteText(text_, "m=");
+  o = WriteRightAligned(o, static_cast<uint32_t>(first_k), kIndexWidth, ' ');
+  front_ = WriteText(o, kSeparator) - text_;
+}
+
+std::string_view RowWriter::ZeroRow() { return {text_, front_ + WriteZeroValue(text_ + front_, mark_)}; }
+
+void RowWriter::NextIndex() {
+  // k's last digit stands just before the separator; blanks, then "m=",
+  // before its first.
+  size_t i = front_ - (sizeof kSeparator - 1) - 1;
+  while (text_[i] == '9') text_[i--] = '0';
+  if (text_[i] != '=') {
+    text_[i] = text_[i] == ' ' ? '1' : static_cast<char>(text_[i] + 1);
+    return;
+  }
+  // All nines and no blank left: k gains a digit, and the front a character.
+  std::memmove(text_ + i + 2, text_ + i + 1, front_ - i - 1);
+  text_[i + 1] = '1';
+  ++front_;
 }
 
 std::string ScientificText(Extended p) {
@@ -70,6 +92,6 @@ std::string ScientificText(Extended p) {
 
 std::string FormatRow(int32_t k, Extended p) {
   ProgramFloatingPointMode mode;
-  char text[kRowTextCapacity];
-  return std::string(text, WriteRow(text, k, p, DecimalMark()));
+  RowWriter row(k, DecimalMark());
+  return std::string(row.Row(p));
 }

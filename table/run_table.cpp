@@ -1,4 +1,5 @@
 #include "arithmetic.h"
+#include "extended_bits.h"
 #include "row_text.h"
 #include "table/floating_point.h"
 #include "table/table.h"
@@ -22,6 +23,24 @@ Extended ExpOfMinus(Extended a) {
   return result;
 }
 
+bool IsZero(Extended x) {
+  const ExtendedFields f = FieldsOf(x);
+  return f.exponent == 0 && f.significand == 0;
+}
+
+// Rows k ... m once the term is zero: a is finite, so every later product and
+// quotient is a zero again (of alternating sign when a is negative) and raises
+// nothing. Most rows of a long table are these.
+void WriteZeroRows(int32_t k, int32_t m, RowWriter& rows, OutputArea& output) {
+  const bool alternating = FieldsOf(ParamA).sign;
+  for (;; ++k) {
+    if (alternating) TermP = -TermP;
+    output.AppendLine(rows.ZeroRow());
+    if (k == m) return;  // ++k would overflow at m = 2147483647
+    rows.NextIndex();
+  }
+}
+
 }  // namespace
 
 void RunTable(std::string_view textA, std::string_view textM, OutputArea& output) {
@@ -33,15 +52,19 @@ void RunTable(std::string_view textA, std::string_view textM, OutputArea& output
   output.Clear();
 
   // One mark for the whole run, even if the settings change while it runs.
-  const char mark = DecimalMark();
+  RowWriter rows(1, DecimalMark());
   const int32_t m = CountM;
-  char row[kRowTextCapacity];
   for (int32_t k = 1; k <= m; ++k) {
+    if (IsZero(TermP)) {
+      WriteZeroRows(k, m, rows, output);
+      return;
+    }
     const Extended product = TermP * ParamA;
     CheckFloatingPoint(product);  // before the product reaches TermP
     // A finite value divided by k >= 1 can neither overflow nor be invalid.
     TermP = product / IntegerValue(k);
-    output.AppendLine({row, WriteRow(row, k, TermP, mark)});
+    output.AppendLine(rows.Row(TermP));
     if (k == m) break;  // ++k would overflow at m = 2147483647
+    rows.NextIndex();
   }
 }

@@ -44,8 +44,9 @@ class StandardOutput : public OutputArea {
   }
 
  private:
-  // Longer than any line: a row is at most 39 characters.
-  static constexpr size_t kBlockSize = size_t{1} << 20;
+  // Longer than any line (a row is at most 39 characters), and small: this
+  // many bytes of fresh pages cost more to touch than their writes save.
+  static constexpr size_t kBlockSize = size_t{64} << 10;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
 };
@@ -57,7 +58,7 @@ constexpr char kUsage[] =
 constexpr char kDescription[] =
     "\n"
     "Writes the table of the Poisson law P(X = k) = A^k e^-A / k!, k = 1 ... M,\n"
-    "on standard output, one row a line, computed in x87 80-bit extended precision:\n"
+    "on standard output, one row a line, computed in 80-bit extended precision:\n"
     "\n"
     "  m=   1 :  3.67879441171442E-001\n"
     "\n"

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "row_text.h"
 #include "table_test_support.h"
 
 namespace {
@@ -47,6 +48,25 @@ TEST_P(FormatRowTest, PadsKToFourCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormatRowTest, ::testing::ValuesIn(kRowCases), NameOfCase());
+
+// A run's rows count k up in place; across every change of width the front
+// must be what printf makes of k, and the values as FormatRow writes them.
+class RowWriterTest : public TableTest {};
+
+TEST_F(RowWriterTest, CountsKUpAcrossEveryWidth) {
+  const Extended half = ExtendedFrom(Bits(false, 1, -1));
+  for (const int32_t first : {1, 95, 995, 9995, 99995, 999995, 9999995, 99999995, 999999995, 2147483637}) {
+    RowWriter rows(first, '.');
+    for (int32_t k = first;; ++k) {
+      char front[24];
+      std::snprintf(front, sizeof front, "m=%4d :  ", k);
+      ASSERT_EQ(rows.ZeroRow(), std::string(front) + "0.00000000000000E+000") << "k = " << k;
+      ASSERT_EQ(rows.Row(half), FormatRow(k, half)) << "k = " << k;
+      if (k == first + 10 || k == 2147483647) break;
+      rows.NextIndex();
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------
 // ScientificText.
