@@ -14,7 +14,7 @@
 // and peak near 545 MB once copied and pasted elsewhere, and even the
 // clipboard's copy of an earlier full table on top stays well under 1 GiB
 // (8 million rows would peak near 850 MB with one copy and pass 1 GiB with
-// two). The copy takes about a second at this size. poisson-table has no bound.
+// two). Copying them takes under a second. poisson-table has no bound.
 inline constexpr int32_t kMostRowsInWindow = 5'000'000;
 
 // Throws the window's refusal of a run of m rows when m is above
