@@ -55,19 +55,27 @@ void TForm1::ClearP(TObject*) {
 }
 
 void TForm1::FormCreate(TObject*) {
+  // The outer size in plain pixels: the designed 292 x 355 client inside the
+  // frame and title bar of the system the window was designed on.
   SetWidth(300);
   SetHeight(387);
   const QPoint origin = CentredOrigin(QGuiApplication::primaryScreen()->geometry().size(), QSize(Width(), Height()));
   SetTop(origin.y());
   SetLeft(origin.x());
   Label1->SetCaption("Подсчет вероятности\rпо закону Пуссона");
+  // The designed places again, now unscaled: on every screen these controls
+  // stand at the same pixels; only fonts and sizes that follow a text scale.
   Label1->SetWidth(276);
   Panel1->SetBounds(52, 46, 188, 62);
   Image1->SetBounds(1, 1, 186, 60);
-  Label2->move(21, 122);
-  Label3->move(16, 162);
-  Edit1->move(52, 120);
-  Edit2->move(52, 160);
+  Label2->SetLeft(21);
+  Label2->SetTop(122);
+  Label3->SetLeft(16);
+  Label3->SetTop(162);
+  Edit1->SetLeft(52);
+  Edit1->SetTop(120);
+  Edit2->SetLeft(52);
+  Edit2->SetTop(160);
   BitBtn1->SetBounds(144, 120, 120, 33);
   Button1->SetBounds(144, 160, 120, 33);
   Memo1->SetWidth(ClientWidth());

@@ -3,8 +3,8 @@
 namespace {
 
 constexpr std::string_view kFontName = "MS Sans Serif";
-constexpr FontDesign kOwnFont{kFontName, -17};
-constexpr FontDesign kOwnBoldFont{kFontName, -17, true};
+constexpr FontDesign kOwnFont{.name = kFontName, .height = -17};
+constexpr FontDesign kOwnBoldFont{.name = kFontName, .height = -17, .bold = true};
 
 }  // namespace
 
@@ -16,25 +16,34 @@ const FormDesign& MainWindowDesign() {
       .top = 118,
       .clientWidth = 292,
       .clientHeight = 355,
-      .font = {kFontName, -13},
+      .font = {.name = kFontName, .height = -13},
       .pixelsPerInch = 120,
       .textHeight = 16,
       .onCreate = "FormCreate",
       .controls =
           {
-              // name, kind, parent, left, top, width, height, own font, text, tab order,
-              // event, handler, picture, accessible name
-              {"Label1", kLabel, "", 8, 0, 276, 20, kOwnBoldFont, "Подсчёт вероятности"},
-              {"Label2", kLabel, "", 21, 122, 25, 20, kOwnFont, "a ="},
-              {"Label3", kLabel, "", 16, 162, 34, 20, kOwnFont, "m = "},
-              {"Edit1", kEdit, "", 52, 120, 65, 28, kOwnFont, "", 0, "OnKeyPress", "Edit1KeyPress", "", "a"},
-              {"Edit2", kEdit, "", 52, 160, 65, 28, kOwnFont, "", 1, "", "", "", "m"},
-              {"Button1", kButton, "", 144, 160, 120, 33, kOwnFont, "OK", 2, "OnClick", "ExecP", "", "OK"},
-              {"Memo1", kMemo, "", 0, 216, 292, 137, {}, "", 3, "", "", "", "Результат"},
-              {"BitBtn1", kBitBtn, "", 144, 120, 120, 33, {}, "Повтор", 4, "OnClick", "ClearP", ":/retry.xpm", "Повтор"},
-              {"Panel1", kPanel, "", 52, 46, 188, 62, {}, "", 5},
-              {"Image1", kImage, "Panel1", 1, 1, 186, 60, {}, "", kNoTabStop, "", "", ":/formula.xpm",
-               "Формула"},
+              {.name = "Label1", .kind = kLabel, .left = 8, .top = 0, .width = 276, .height = 20,
+               .font = kOwnBoldFont, .text = "Подсчёт вероятности"},
+              {.name = "Label2", .kind = kLabel, .left = 21, .top = 122, .width = 25, .height = 20,
+               .font = kOwnFont, .text = "a ="},
+              {.name = "Label3", .kind = kLabel, .left = 16, .top = 162, .width = 34, .height = 20,
+               .font = kOwnFont, .text = "m = "},
+              {.name = "Edit1", .kind = kEdit, .left = 52, .top = 120, .width = 65, .height = 28,
+               .font = kOwnFont, .tabOrder = 0, .event = "OnKeyPress", .handler = "Edit1KeyPress",
+               .accessibleName = "a"},
+              {.name = "Edit2", .kind = kEdit, .left = 52, .top = 160, .width = 65, .height = 28,
+               .font = kOwnFont, .tabOrder = 1, .accessibleName = "m"},
+              {.name = "Button1", .kind = kButton, .left = 144, .top = 160, .width = 120, .height = 33,
+               .font = kOwnFont, .text = "OK", .tabOrder = 2, .event = "OnClick", .handler = "ExecP",
+               .accessibleName = "OK"},
+              {.name = "Memo1", .kind = kMemo, .left = 0, .top = 216, .width = 292, .height = 137,
+               .tabOrder = 3, .accessibleName = "Результат"},
+              {.name = "BitBtn1", .kind = kBitBtn, .left = 144, .top = 120, .width = 120, .height = 33,
+               .text = "Повтор", .tabOrder = 4, .event = "OnClick", .handler = "ClearP", .picture = ":/retry.xpm",
+               .accessibleName = "Повтор"},
+              {.name = "Panel1", .kind = kPanel, .left = 52, .top = 46, .width = 188, .height = 62, .tabOrder = 5},
+              {.name = "Image1", .kind = kImage, .parent = "Panel1", .left = 1, .top = 1, .width = 186, .height = 60,
+               .picture = ":/formula.xpm", .accessibleName = "Формула"},
           },
   };
   return design;

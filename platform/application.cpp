@@ -1,20 +1,20 @@
 #include "platform/application.h"
 
 #include <QEvent>
-#include <QMessageBox>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
-#include <stdexcept>
 
 #include "platform/application_title.h"
 #include "platform/form.h"
+#include "error_box.h"
 #include "error_text/error_text.h"
 
 TApplication* Application = nullptr;
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   Application = this;
+  SetExceptionHandler([this](const std::exception& exception) { HandleException(exception); });
   // The classic look: the "Windows" style alone keeps Fusion's light palette.
   if (QStyle* style = QStyleFactory::create("Windows")) {
     setStyle(style);
@@ -25,6 +25,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 TApplication::~TApplication() {
   forms_.clear();
+  SetExceptionHandler(nullptr);
   Application = nullptr;
 }
 
@@ -60,12 +61,8 @@ void TApplication::HandleException(const std::exception& exception) {
 void TApplication::ShowErrorBox(const QString& text, const QString& caption) {
   // A run that showed its progress leaves no window active when it fails.
   QWidget* active = activeWindow();
-  if (active == nullptr && main_form_ != nullptr && main_form_->isVisible()) active = main_form_;
-  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, active);
-  // An input text such as "<b>1</b>" is shown as typed.
-  box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
+  if (active == nullptr && main_form_ != nullptr && main_form_->QtWidget()->isVisible()) active = main_form_->QtWidget();
+  ::ShowErrorBox(text, caption, active);
   // Qt leaves no window active after a modal box closes; the one that was
   // active gets the focus back where it was.
   if (active != nullptr) active->activateWindow();
@@ -74,14 +71,4 @@ void TApplication::ShowErrorBox(const QString& text, const QString& caption) {
 bool TApplication::event(QEvent* event) {
   if (event->type() == QEvent::LocaleChange && OnSettingChange) CallHandler(OnSettingChange);
   return QApplication::event(event);
-}
-
-void CallHandler(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& exception) {
-    Application->HandleException(exception);
-  } catch (...) {
-    Application->HandleException(std::runtime_error("Unknown exception"));
-  }
 }

@@ -5,35 +5,26 @@
 #include <QImage>
 #include <QKeyEvent>
 
-TButton::TButton(QWidget* parent) : TControl<QPushButton>(parent) {
-  setAutoDefault(false);
-  setDefault(false);
-  setFocusPolicy(Qt::StrongFocus);
-  connect(this, &QPushButton::clicked, this, [this] {
-    if (OnClick) CallHandler([this] { OnClick(this); });
-  });
-}
-
-void TButton::SetCaption(std::string_view caption) {
-  setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
-}
-
-void TButton::keyPressEvent(QKeyEvent* event) {
-  // Outside a dialog Qt clicks a focused button on Enter only when it is an
-  // auto-default button, which would also draw the default button's frame.
-  // The keypad's Enter arrives with the keypad modifier.
-  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
-    if (!event->isAutoRepeat()) click();
-    event->accept();
-    return;
-  }
-  QPushButton::keyPressEvent(event);
-}
-
-TBitBtn::TBitBtn(QWidget* parent) : TButton(parent) {}
-
 namespace {
+
+class ButtonWidget final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    // Outside a dialog Qt clicks a focused button on Enter only when it is an
+    // auto-default button, which would also draw the default button's frame.
+    // The keypad's Enter arrives with the keypad modifier.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+      if (!event->isAutoRepeat()) click();
+      event->accept();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
 
 QPixmap TransparentPart(const QImage& glyph, int index, const QColor& transparent) {
   const int side = glyph.height();
@@ -44,6 +35,22 @@ QPixmap TransparentPart(const QImage& glyph, int index, const QColor& transparen
 
 }  // namespace
 
+TButton::TButton(QWidget* parent) : TWidgetControl(new ButtonWidget(parent)) {
+  QPushButton* button = QtWidget();
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  button->setFocusPolicy(Qt::StrongFocus);
+  QObject::connect(button, &QPushButton::clicked, button, [this] {
+    if (OnClick) CallHandler([this] { OnClick(this); });
+  });
+}
+
+void TButton::SetCaption(std::string_view caption) {
+  QtWidget()->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+TBitBtn::TBitBtn(QWidget* parent) : TButton(parent) {}
+
 void TBitBtn::SetGlyph(const QPixmap& glyph) {
   const QImage image = glyph.toImage();
   const QColor transparent = image.pixelColor(0, image.height() - 1);
@@ -51,6 +58,6 @@ void TBitBtn::SetGlyph(const QPixmap& glyph) {
   icon.addPixmap(TransparentPart(image, 0, transparent), QIcon::Normal);
   if (image.width() >= 2 * image.height())
     icon.addPixmap(TransparentPart(image, 1, transparent), QIcon::Disabled);
-  setIcon(icon);
-  setIconSize(QSize(image.height(), image.height()));
+  QtWidget()->setIcon(icon);
+  QtWidget()->setIconSize(QSize(image.height(), image.height()));
 }

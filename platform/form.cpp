@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/button.h"
@@ -44,46 +45,58 @@ QFont FontFor(const FontDesign& design) {
   return font;
 }
 
-TForm::TForm(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::CustomizeWindowHint) {}
+TForm::TForm()
+    : window_(std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                     Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)) {}
+
+TForm::~TForm() = default;
 
 QMargins TForm::FrameMargins() const {
-  const QWindow* window = windowHandle();
+  const QWindow* window = window_->windowHandle();
   return window != nullptr ? window->frameMargins() : QMargins();
 }
 
+int TForm::Left() const { return window_->pos().x(); }
+int TForm::Top() const { return window_->pos().y(); }
+
 int TForm::Width() const {
   const QMargins frame = FrameMargins();
-  return width() + frame.left() + frame.right();
+  return ClientWidth() + frame.left() + frame.right();
 }
 
 int TForm::Height() const {
   const QMargins frame = FrameMargins();
-  return height() + frame.top() + frame.bottom();
+  return ClientHeight() + frame.top() + frame.bottom();
 }
+
+void TForm::SetLeft(int left) { window_->move(left, Top()); }
+void TForm::SetTop(int top) { window_->move(Left(), top); }
 
 void TForm::SetWidth(int width) {
   const QMargins frame = FrameMargins();
-  SetClientSize(width - frame.left() - frame.right(), height());
+  SetClientSize(width - frame.left() - frame.right(), ClientHeight());
 }
 
 void TForm::SetHeight(int height) {
   const QMargins frame = FrameMargins();
-  SetClientSize(width(), height - frame.top() - frame.bottom());
+  SetClientSize(ClientWidth(), height - frame.top() - frame.bottom());
 }
 
+int TForm::ClientWidth() const { return window_->width(); }
+int TForm::ClientHeight() const { return window_->height(); }
+void TForm::SetClientSize(int width, int height) { window_->setFixedSize(width, height); }
+
 void TForm::Show() {
-  auto first = std::find_if(tabStops_.begin(), tabStops_.end(), [](QWidget* w) { return w->isEnabled(); });
-  if (first != tabStops_.end() && focusWidget() == nullptr) (*first)->setFocus(Qt::OtherFocusReason);
-  show();
+  auto first = std::find_if(tabStops_.begin(), tabStops_.end(), [](TControl* c) { return c->QtWidget()->isEnabled(); });
+  if (first != tabStops_.end() && window_->focusWidget() == nullptr) (*first)->QtWidget()->setFocus(Qt::OtherFocusReason);
+  window_->show();
   // Without a window manager a shown window gets no focus of its own.
-  activateWindow();
+  window_->activateWindow();
 }
 
 void TForm::LoadDesign(const FormDesign& designed, const std::vector<PublishedHandler>& handlers) {
-  setWindowTitle(Utf8(designed.caption));
-  move(designed.left, designed.top);
+  window_->setWindowTitle(Utf8(designed.caption));
+  window_->move(designed.left, designed.top);
   if (!designed.onCreate.empty()) OnCreate = HandlerNamed<TNotifyEvent>(designed.onCreate, handlers);
 
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -93,74 +106,84 @@ void TForm::LoadDesign(const FormDesign& designed, const std::vector<PublishedHa
   const int t = QFontMetrics(FontFor(formFont)).size(0, QStringLiteral("0")).height();
   const FormDesign design = ScaleDesign(designed, S, t);
 
-  setFont(FontFor(design.font));
-  for (const ControlDesign& control : design.controls) controls_[std::string(control.name)] = CreateControl(control, handlers);
+  window_->setFont(FontFor(design.font));
+  for (const ControlDesign& control : design.controls)
+    controls_[std::string(control.name)] = CreateControl(control, handlers);
 
   std::vector<const ControlDesign*> order;
   for (const ControlDesign& control : design.controls)
     if (control.tabOrder != kNoTabStop && TakesFocus(control.kind)) order.push_back(&control);
   std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
-  for (const ControlDesign* control : order) tabStops_.push_back(controls_.at(std::string(control->name)));
-  for (size_t i = 1; i < tabStops_.size(); ++i) setTabOrder(tabStops_[i - 1], tabStops_[i]);
+  for (const ControlDesign* control : order) tabStops_.push_back(controls_.at(std::string(control->name)).get());
+  for (size_t i = 1; i < tabStops_.size(); ++i)
+    QWidget::setTabOrder(tabStops_[i - 1]->QtWidget(), tabStops_[i]->QtWidget());
 
   SetClientSize(design.clientWidth, design.clientHeight);
-  winId();
+  window_->winId();
   for (const auto& [name, control] : controls_)
-    if (auto* label = dynamic_cast<TLabel*>(control)) label->AdjustSize();
+    if (auto* label = dynamic_cast<TLabel*>(control.get())) label->AdjustSize();
 }
 
-QWidget* TForm::CreateControl(const ControlDesign& control, const std::vector<PublishedHandler>& handlers) {
-  QWidget* parent = control.parent.empty() ? static_cast<QWidget*>(this) : controls_.at(std::string(control.parent));
-  QWidget* widget = nullptr;
+std::unique_ptr<TControl> TForm::CreateControl(const ControlDesign& control,
+                                               const std::vector<PublishedHandler>& handlers) {
+  QWidget* parent = control.parent.empty() ? window_.get() : controls_.at(std::string(control.parent))->QtWidget();
+  std::unique_ptr<TControl> created;
   switch (control.kind) {
     case ControlKind::kLabel: {
-      auto* label = new TLabel(parent);
-      label->SetColor(palette().color(QPalette::Button));
+      auto label = std::make_unique<TLabel>(parent);
+      label->SetColor(window_->palette().color(QPalette::Button));
       label->SetCaption(control.text);
-      widget = label;
+      created = std::move(label);
       break;
     }
     case ControlKind::kEdit: {
-      auto* edit = new TEdit(parent);
+      auto edit = std::make_unique<TEdit>(parent);
       edit->SetText(control.text);
       if (control.event == "OnKeyPress") edit->OnKeyPress = HandlerNamed<TKeyPressEvent>(control.handler, handlers);
-      widget = edit;
+      created = std::move(edit);
       break;
     }
     case ControlKind::kButton:
     case ControlKind::kBitBtn: {
-      auto* button = control.kind == ControlKind::kBitBtn ? new TBitBtn(parent) : new TButton(parent);
+      std::unique_ptr<TButton> button;
+      if (control.kind == ControlKind::kBitBtn) {
+        auto glyphButton = std::make_unique<TBitBtn>(parent);
+        if (!control.picture.empty()) glyphButton->SetGlyph(QPixmap(Utf8(control.picture)));
+        button = std::move(glyphButton);
+      } else {
+        button = std::make_unique<TButton>(parent);
+      }
       button->SetCaption(control.text);
-      if (!control.picture.empty()) static_cast<TBitBtn*>(button)->SetGlyph(QPixmap(Utf8(control.picture)));
       if (control.event == "OnClick") button->OnClick = HandlerNamed<TNotifyEvent>(control.handler, handlers);
-      widget = button;
+      created = std::move(button);
       break;
     }
     case ControlKind::kMemo: {
-      auto* memo = new TMemo(parent);
-      memo->setPlainText(Utf8(control.text));
-      widget = memo;
+      auto memo = std::make_unique<TMemo>(parent);
+      memo->SetText(control.text);
+      created = std::move(memo);
       break;
     }
     case ControlKind::kPanel:
-      widget = new TPanel(parent);
+      created = std::make_unique<TPanel>(parent);
       break;
     case ControlKind::kImage: {
-      auto* image = new TImage(parent);
+      auto image = std::make_unique<TImage>(parent);
       image->SetPicture(QPixmap(Utf8(control.picture)));
-      widget = image;
+      created = std::move(image);
       break;
     }
   }
+  QWidget* widget = created->QtWidget();
   widget->setObjectName(Utf8(control.name));
   widget->setAccessibleName(Utf8(control.accessibleName));
   if (control.font) widget->setFont(FontFor(*control.font));
-  widget->setGeometry(control.left, control.top, control.width, control.height);
-  if (auto* edit = dynamic_cast<TEdit*>(widget)) edit->FitHeight();
-  if (auto* label = dynamic_cast<TLabel*>(widget)) label->AdjustSize();
+  created->SetBounds(control.left, control.top, control.width, control.height);
+  if (auto* edit = dynamic_cast<TEdit*>(created.get())) edit->FitHeight();
+  if (auto* label = dynamic_cast<TLabel*>(created.get())) label->AdjustSize();
   if (!TakesFocus(control.kind)) widget->setFocusPolicy(Qt::NoFocus);
   widget->show();
-  return widget;
+  return created;
 }
 
 void TForm::DoCreate() {

@@ -2,14 +2,29 @@
 
 #include <QPainter>
 
-TImage::TImage(QWidget* parent) : TControl<QWidget>(parent) { setFocusPolicy(Qt::NoFocus); }
+namespace {
+
+class ImageWidget final : public QWidget {
+ public:
+  ImageWidget(const TImage& image, QWidget* parent) : QWidget(parent), image_(image) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, image_.Picture());
+  }
+
+ private:
+  const TImage& image_;
+};
+
+}  // namespace
+
+TImage::TImage(QWidget* parent) : TWidgetControl(new ImageWidget(*this, parent)) {
+  QtWidget()->setFocusPolicy(Qt::NoFocus);
+}
 
 void TImage::SetPicture(const QPixmap& picture) {
   picture_ = picture;
-  update();
-}
-
-void TImage::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.drawPixmap(0, 0, picture_);
+  QtWidget()->update();
 }

@@ -48,6 +48,7 @@ void RunTable(std::string_view textA, std::string_view textM, OutputArea& output
   ParamA = TextToReal(textA);
   CountM = TextToInteger(textM);
   TermP = ExpOfMinus(ParamA);
+  output.Begin(CountM);
   output.Clear();
 
   // One mark for the whole run, even if the settings change while it runs.

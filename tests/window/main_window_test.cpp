@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <cstdlib>
 #include <memory>
@@ -79,11 +81,11 @@ constexpr char kGreeting[] = "Окно выдачи результата\r\n";
 // Types a into the a-field, Enter to the m-field, types m, and then Tab to
 // "OK" and Space: the user's way from an empty window to a run.
 void TypeAndRun(TForm1& form, const QString& a, const QString& m) {
-  QTest::keyClicks(form.Edit1, a);
-  QTest::keyClick(form.Edit1, Qt::Key_Return);
-  QTest::keyClicks(form.Edit2, m);
-  QTest::keyClick(form.Edit2, Qt::Key_Tab);
-  QTest::keyClick(form.Button1, Qt::Key_Space);
+  QTest::keyClicks(form.Edit1->QtWidget(), a);
+  QTest::keyClick(form.Edit1->QtWidget(), Qt::Key_Return);
+  QTest::keyClicks(form.Edit2->QtWidget(), m);
+  QTest::keyClick(form.Edit2->QtWidget(), Qt::Key_Tab);
+  QTest::keyClick(form.Button1->QtWidget(), Qt::Key_Space);
 }
 
 // Calls `act` once a visible top-level widget of class Widget appears, from
@@ -108,9 +110,12 @@ void WhenShown(QObject* owner, Act act) {
 class FailingForm : public TForm {
  public:
   FailingForm() {
-    static const FormDesign design{.caption = "x", .left = 0, .top = 0, .clientWidth = 100, .clientHeight = 50,
-                                   .font = {"MS Sans Serif", -13}, .pixelsPerInch = 120, .textHeight = 16,
-                                   .onCreate = "Create", .controls = {{"Label", ControlKind::kLabel, "", 0, 0, 10, 10, {}, "designed"}}};
+    static const FormDesign design{
+        .caption = "x", .left = 0, .top = 0, .clientWidth = 100, .clientHeight = 50,
+        .font = {.name = "MS Sans Serif", .height = -13}, .pixelsPerInch = 120, .textHeight = 16,
+        .onCreate = "Create",
+        .controls = {{.name = "Label", .kind = ControlKind::kLabel, .left = 0, .top = 0, .width = 10, .height = 10,
+                      .text = "designed"}}};
     LoadDesign(design, {{"Create", TNotifyEvent([this](TObject*) { Create(); })}});
     DoCreate();
   }
@@ -135,7 +140,7 @@ class MainWindowTest : public QObject {
   static std::unique_ptr<TForm1> ShownForm() {
     auto form = NewForm();
     form->Show();
-    if (!QTest::qWaitForWindowActive(form.get())) qWarning("the window did not become active");
+    if (!QTest::qWaitForWindowActive(form->QtWidget())) qWarning("the window did not become active");
     return form;
   }
 
@@ -156,27 +161,27 @@ class MainWindowTest : public QObject {
   void TextsAtFirstShow() {
     auto form = NewForm();
     QCOMPARE(Form1, form.get());
-    QCOMPARE(form->windowTitle(), QString("Закон Пуассона"));
-    QCOMPARE(form->Label1->text(), QString("Подсчет вероятности\nпо закону Пуссона"));
-    const int line = form->Label1->fontMetrics().lineSpacing();
-    QVERIFY(form->Label1->height() >= 2 * line && form->Label1->height() < 3 * line);
-    QCOMPARE(form->Label1->alignment(), Qt::AlignHCenter | Qt::AlignTop);
-    QCOMPARE(form->Label2->text(), QString("a ="));
-    QCOMPARE(form->Label3->text(), QString("m = "));
-    QCOMPARE(form->Button1->text(), QString("OK"));
-    QCOMPARE(form->BitBtn1->text(), QString("Повтор"));
+    QCOMPARE(form->QtWidget()->windowTitle(), QString("Закон Пуассона"));
+    QCOMPARE(form->Label1->QtWidget()->text(), QString("Подсчет вероятности\nпо закону Пуссона"));
+    const int line = form->Label1->QtWidget()->fontMetrics().lineSpacing();
+    QVERIFY(form->Label1->QtWidget()->height() >= 2 * line && form->Label1->QtWidget()->height() < 3 * line);
+    QCOMPARE(form->Label1->QtWidget()->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+    QCOMPARE(form->Label2->QtWidget()->text(), QString("a ="));
+    QCOMPARE(form->Label3->QtWidget()->text(), QString("m = "));
+    QCOMPARE(form->Button1->QtWidget()->text(), QString("OK"));
+    QCOMPARE(form->BitBtn1->QtWidget()->text(), QString("Повтор"));
     QCOMPARE(form->Edit1->Text(), "");
     QCOMPARE(form->Edit2->Text(), "");
     QCOMPARE(form->Memo1->Text(), "Окно выдачи результата\r\n");
-    QVERIFY(form->Memo1->textCursor().atEnd());
+    QVERIFY(form->Memo1->QtWidget()->textCursor().atEnd());
     QVERIFY(shown_.empty());
   }
 
   void FocusInEdit1AtShow() {
     auto form = NewForm();
     form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QVERIFY(form->Edit1->hasFocus());
+    QVERIFY(QTest::qWaitForWindowActive(form->QtWidget()));
+    QVERIFY(form->Edit1->QtWidget()->hasFocus());
   }
 
   void GeometryAfterFormCreate_data() {
@@ -196,7 +201,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QRect, expected);
     auto form = NewForm();
-    const QRect actual = form->findChild<QWidget*>(name)->geometry();
+    const QRect actual = form->QtWidget()->findChild<QWidget*>(name)->geometry();
     if (expected.x() >= 0) QCOMPARE(actual.x(), expected.x());
     QCOMPARE(actual.y(), expected.y());
     if (expected.width() > 0) QCOMPARE(actual.width(), expected.width());
@@ -206,14 +211,14 @@ class MainWindowTest : public QObject {
   void WindowFillsItsOuterSizeCentred() {
     auto form = NewForm();
     QCOMPARE(QSize(form->Width(), form->Height()), QSize(300, 387));
-    QCOMPARE(form->minimumSize(), form->maximumSize());
-    QVERIFY(!(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(form->QtWidget()->minimumSize(), form->QtWidget()->maximumSize());
+    QVERIFY(!(form->QtWidget()->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     // The memo takes the whole client width and everything below the buttons.
-    QCOMPARE(form->Memo1->geometry(), QRect(0, 208, form->ClientWidth(), form->ClientHeight() - 208));
+    QCOMPARE(form->Memo1->QtWidget()->geometry(), QRect(0, 208, form->ClientWidth(), form->ClientHeight() - 208));
     form->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form->QtWidget()));
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    QCOMPARE(form->frameGeometry(), QRect(CentredOrigin(screen, {300, 387}), QSize(300, 387)));
+    QCOMPARE(form->QtWidget()->frameGeometry(), QRect(CentredOrigin(screen, {300, 387}), QSize(300, 387)));
   }
 
   void PlacementCentres_data() {
@@ -251,25 +256,25 @@ class MainWindowTest : public QObject {
   void DesignedScreen() {
     if (qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()) != 120) QSKIP("needs a screen of 120 dpi");
     auto form = NewForm();
-    QCOMPARE(form->font().pixelSize(), 13);
-    QCOMPARE(form->Edit1->font().pixelSize(), 17);
-    QCOMPARE(form->Label1->x(), 8);
-    QCOMPARE(form->Edit1->size(), QSize(65, 28));
+    QCOMPARE(form->QtWidget()->font().pixelSize(), 13);
+    QCOMPARE(form->Edit1->QtWidget()->font().pixelSize(), 17);
+    QCOMPARE(form->Label1->QtWidget()->x(), 8);
+    QCOMPARE(form->Edit1->QtWidget()->size(), QSize(65, 28));
   }
 
   void TabOrderWrapsAndMemoTakesEnter() {
     auto form = NewForm();
     form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    const QWidget* expected[] = {form->Edit2, form->Button1, form->Memo1, form->BitBtn1, form->Edit1};
+    QVERIFY(QTest::qWaitForWindowActive(form->QtWidget()));
+    const QWidget* expected[] = {form->Edit2->QtWidget(), form->Button1->QtWidget(), form->Memo1->QtWidget(), form->BitBtn1->QtWidget(), form->Edit1->QtWidget()};
     for (const QWidget* next : expected) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);
     }
-    form->Memo1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->Memo1, Qt::Key_Return);
+    form->Memo1->QtWidget()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->Memo1->QtWidget(), Qt::Key_Return);
     QCOMPARE(form->Memo1->Text(), "Окно выдачи результата\r\n\r\n");
-    QVERIFY(form->Memo1->hasFocus());
+    QVERIFY(form->Memo1->QtWidget()->hasFocus());
   }
 
   void KeysClickOnlyTheFocusedButton_data() {
@@ -301,8 +306,8 @@ class MainWindowTest : public QObject {
     form->Button1->OnClick = [&](TObject* sender) { ok += sender == form->Button1; };
     form->BitBtn1->OnClick = [&](TObject* sender) { retry += sender == form->BitBtn1; };
     form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QWidget* target = form->findChild<QWidget*>(focused);
+    QVERIFY(QTest::qWaitForWindowActive(form->QtWidget()));
+    QWidget* target = form->QtWidget()->findChild<QWidget*>(focused);
     target->setFocus(Qt::TabFocusReason);
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(ok, okClicks);
@@ -312,42 +317,42 @@ class MainWindowTest : public QObject {
   void KeyboardFocusSelectsAllButClickDoesNot() {
     auto form = NewForm();
     form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form->QtWidget()));
     form->Edit2->SetText("123");
-    QTest::keyClick(form->Edit1, Qt::Key_Tab);
-    QCOMPARE(form->Edit2->selectedText(), QString("123"));
-    form->Edit1->setFocus(Qt::TabFocusReason);
-    QTest::mouseClick(form->Edit2, Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(form->Edit2->hasFocus());
-    QCOMPARE(form->Edit2->selectedText(), QString());
+    QTest::keyClick(form->Edit1->QtWidget(), Qt::Key_Tab);
+    QCOMPARE(form->Edit2->QtWidget()->selectedText(), QString("123"));
+    form->Edit1->QtWidget()->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(form->Edit2->QtWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(form->Edit2->QtWidget()->hasFocus());
+    QCOMPARE(form->Edit2->QtWidget()->selectedText(), QString());
   }
 
   void EnterInEdit1MovesToEdit2() {
     auto form = NewForm();
     form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form->QtWidget()));
     form->Edit1->SetText("2,5");
     form->Edit2->SetText("10");
-    QTest::keyClick(form->Edit1, Qt::Key_Return);
-    QVERIFY(form->Edit2->hasFocus());
-    QCOMPARE(form->Edit2->selectedText(), QString("10"));
+    QTest::keyClick(form->Edit1->QtWidget(), Qt::Key_Return);
+    QVERIFY(form->Edit2->QtWidget()->hasFocus());
+    QCOMPARE(form->Edit2->QtWidget()->selectedText(), QString("10"));
     QCOMPARE(form->Edit1->Text(), "2,5");
   }
 
   void RetryEmptiesBothFieldsOnly() {
     auto form = NewForm();
     form->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form->QtWidget()));
     form->Edit1->SetText("1");
     form->Edit2->SetText("3");
     form->Memo1->AppendLine("row");
     const std::string memo = form->Memo1->Text();
-    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(form->BitBtn1->QtWidget(), Qt::LeftButton);
     QCOMPARE(form->Edit1->Text(), "");
     QCOMPARE(form->Edit2->Text(), "");
-    QVERIFY(form->Edit1->hasFocus());
+    QVERIFY(form->Edit1->QtWidget()->hasFocus());
     QCOMPARE(form->Memo1->Text(), memo);
-    QVERIFY(form->isVisible());
+    QVERIFY(form->QtWidget()->isVisible());
   }
 
   void RunsAsTyped_data() {
@@ -365,6 +370,9 @@ class MainWindowTest : public QObject {
                           << 3 << "";
     QTest::newRow("1, 0") << "1" << "0" << "" << 0 << "";
     QTest::newRow("1, -5") << "1" << "-5" << "" << 0 << "";
+    // Across the memo's groups of 64 rows and its batches of 65,536.
+    for (const char* m : {"63", "64", "65", "65537"})
+      QTest::newRow(qPrintable(QString("1, ") + m)) << "1" << m << QString::fromStdString(TableText("1", m)) << atoi(m) << "";
     QTest::newRow("1, 100000") << "1" << "100000" << QString::fromStdString(TableText("1", "100000")) << 100000 << "";
     QTest::newRow("abc, 3") << "abc" << "3" << greeting << 1 << "'abc' is not a valid floating point value.";
     QTest::newRow("1, x") << "1" << "x" << greeting << 1 << "'x' is not a valid integer value.";
@@ -374,9 +382,12 @@ class MainWindowTest : public QObject {
     QTest::newRow("-11350, 5") << "-11350" << "5" << "" << 0 << overflow;
     QTest::newRow("-6000, 5000") << "-6000" << "5000" << QString::fromStdString(TableText("-6000", "5000")) << 3439
                                  << overflow;
-    QTest::newRow("1, 2000001") << "1" << "2000001" << greeting << 1
-                                << "m = 2000001 is more rows than the window holds (at most 2000000); "
+    QTest::newRow("1, 5000001") << "1" << "5000001" << greeting << 1
+                                << "m = 5000001 is more rows than the window holds (at most 5000000); "
                                    "poisson-table writes tables of any length.";
+    // The bound is checked once e^-a is known, before the memo is cleared.
+    QTest::newRow("-20000, 5000001") << "-20000" << "5000001" << greeting << 1 << overflow;
+    QTest::newRow("1, 5000001x") << "1" << "5000001x" << greeting << 1 << "'5000001x' is not a valid integer value.";
   }
   void RunsAsTyped() {
     QFETCH(QString, a);
@@ -388,17 +399,17 @@ class MainWindowTest : public QObject {
     TypeAndRun(*form, a, m);
     QCOMPARE(QString::fromStdString(form->Memo1->Text()), memo);
     QCOMPARE(Lines(form->Memo1->Text()), lines);
-    QVERIFY(form->Memo1->textCursor().atEnd());
+    QVERIFY(form->Memo1->QtWidget()->textCursor().atEnd());
     QCOMPARE(shown_.size(), size_t(box.isEmpty() ? 0 : 1));
     if (!box.isEmpty()) {
       QCOMPARE(shown_[0].text, box);
       QCOMPARE(shown_[0].caption, Application->Title());
     }
-    QCOMPARE(form->Edit1->text(), a);
-    QCOMPARE(form->Edit2->text(), m);
+    QCOMPARE(form->Edit1->QtWidget()->text(), a);
+    QCOMPARE(form->Edit2->QtWidget()->text(), m);
     // A run long enough for its progress dialog gets the window back a moment later.
-    QTRY_VERIFY(form->Button1->hasFocus());
-    QVERIFY(form->Memo1->isUndoRedoEnabled());
+    QTRY_VERIFY(form->Button1->QtWidget()->hasFocus());
+    QVERIFY(form->Memo1->QtWidget()->isUndoRedoEnabled());
   }
 
   // Overflow, then "Повтор", then a fresh run: the rows stay until the next
@@ -409,16 +420,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(ControlWord(), kProgramControlWord);
     QCOMPARE(StatusWord() & (kInvalidFlag | kZeroDivideFlag | kOverflowFlag), 0);
     const std::string rows = form->Memo1->Text();
-    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(form->BitBtn1->QtWidget(), Qt::LeftButton);
     QCOMPARE(form->Edit1->Text(), "");
     QCOMPARE(form->Edit2->Text(), "");
-    QVERIFY(form->Edit1->hasFocus());
+    QVERIFY(form->Edit1->QtWidget()->hasFocus());
     QCOMPARE(form->Memo1->Text(), rows);
-    QTest::keyClicks(form->Edit1, "1");
-    QTest::keyClick(form->Edit1, Qt::Key_Return);
-    QTest::keyClicks(form->Edit2, "3");
+    QTest::keyClicks(form->Edit1->QtWidget(), "1");
+    QTest::keyClick(form->Edit1->QtWidget(), Qt::Key_Return);
+    QTest::keyClicks(form->Edit2->QtWidget(), "3");
     for (int click = 0; click < 2; ++click) {
-      QTest::mouseClick(form->Button1, Qt::LeftButton);
+      QTest::mouseClick(form->Button1->QtWidget(), Qt::LeftButton);
       QCOMPARE(form->Memo1->Text(),
                "m=   1 :  3.67879441171442E-001\r\n"
                "m=   2 :  1.83939720585721E-001\r\n"
@@ -428,19 +439,89 @@ class MainWindowTest : public QObject {
   }
 
   // Ctrl+A, Ctrl+C in the memo: plain text only, a line break after each row.
+  void CopyGivesTheRowsAsPlainText_data() {
+    QTest::addColumn<QString>("m");
+    QTest::newRow("3") << "3";
+    QTest::newRow("65537") << "65537";
+  }
   void CopyGivesTheRowsAsPlainText() {
+    QFETCH(QString, m);
     auto form = ShownForm();
-    TypeAndRun(*form, "1", "3");
-    form->Memo1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->Memo1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(form->Memo1, Qt::Key_C, Qt::ControlModifier);
+    TypeAndRun(*form, "1", m);
+    form->Memo1->QtWidget()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->Memo1->QtWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->Memo1->QtWidget(), Qt::Key_C, Qt::ControlModifier);
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     QVERIFY(copied != nullptr);
     QCOMPARE(copied->formats(), QStringList{"text/plain"});
-    QCOMPARE(copied->text(),
-             "m=   1 :  3.67879441171442E-001\n"
-             "m=   2 :  1.83939720585721E-001\n"
-             "m=   3 :  6.13132401952404E-002\n");
+    QCOMPARE(copied->text(), QString::fromStdString(TableText("1", m.toStdString())).replace("\r\n", "\n"));
+    if (m == "3")
+      QCOMPARE(copied->text(),
+               "m=   1 :  3.67879441171442E-001\n"
+               "m=   2 :  1.83939720585721E-001\n"
+               "m=   3 :  6.13132401952404E-002\n");
+  }
+
+  // The user types into the rows, Enter among them included, and runs again:
+  // the next run replaces everything.
+  void TypingIntoTheRowsThenASecondRun() {
+    auto form = ShownForm();
+    TypeAndRun(*form, "1", "100");
+    QPlainTextEdit* memo = form->Memo1->QtWidget();
+    memo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    for (int row = 1; row < 70; ++row) QTest::keyClick(memo, Qt::Key_Down);
+    QTest::keyClick(memo, Qt::Key_End);
+    QTest::keyClicks(memo, " x");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "y");
+    std::string expected = TableText("1", "100");
+    const size_t row71 = expected.find("m=  71 ");
+    expected.insert(row71 - 2, " x\r\ny");
+    QCOMPARE(form->Memo1->Text(), expected);
+    QTest::mouseClick(form->Button1->QtWidget(), Qt::LeftButton);
+    QCOMPARE(form->Memo1->Text(), TableText("1", "100"));
+    QVERIFY(memo->textCursor().atEnd());
+  }
+
+  // A message too long for the screen: the box stays inside it with its OK,
+  // and the whole message can be read by scrolling. Short ones keep Qt's box.
+  void ErrorBoxFitsTheScreen_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("3 characters") << 3 << false;
+    QTest::newRow("100000 characters") << 100000 << true;
+  }
+  void ErrorBoxFitsTheScreen() {
+    QFETCH(int, length);
+    QFETCH(bool, scrolls);
+    auto form = ShownForm();
+    Application->ErrorBox = nullptr;
+    const QString a(length, 'a');
+    struct Seen {
+      QRect box, screen, ok;
+      QString text;
+      bool hasArea = false;
+      bool okShown = false;
+    } seen;
+    WhenShown<QMessageBox>(form->QtWidget(), [&](QMessageBox* box) {
+      QAbstractButton* ok = box->button(QMessageBox::Ok);
+      auto* area = box->findChild<QTextEdit*>();
+      seen = {box->frameGeometry(), box->screen()->availableGeometry(),
+              QRect(ok->mapTo(box, QPoint(0, 0)), ok->size()), area != nullptr ? area->toPlainText() : box->text(),
+              area != nullptr, ok->isVisible()};
+      ok->click();
+    });
+    form->Edit1->SetText(a.toStdString());
+    form->Edit2->SetText("3");
+    QTest::mouseClick(form->Button1->QtWidget(), Qt::LeftButton);
+    QVERIFY2(seen.screen.contains(seen.box), qPrintable(QString("box %1,%2 %3x%4").arg(seen.box.x()).arg(seen.box.y())
+                                                            .arg(seen.box.width()).arg(seen.box.height())));
+    QVERIFY(seen.okShown);
+    QVERIFY(QRect(QPoint(0, 0), seen.box.size()).contains(seen.ok));
+    QCOMPARE(seen.hasArea, scrolls);
+    QCOMPARE(seen.text, "'" + a + "' is not a valid floating point value.");
+    QCOMPARE(form->Memo1->Text(), kGreeting);
   }
 
   // The regional settings change to a comma while the program runs.
@@ -476,12 +557,12 @@ class MainWindowTest : public QObject {
       bool modal = false;
       bool retryTaken = true;
     } seen;
-    WhenShown<QMessageBox>(form.get(), [&](QMessageBox* box) {
+    WhenShown<QMessageBox>(form->QtWidget(), [&](QMessageBox* box) {
       seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->textFormat(),
               box->windowModality(), QApplication::activeModalWidget() == box, true};
       // A real click on "Повтор" behind the box reaches nothing.
-      QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, form->BitBtn1->geometry().center());
-      seen.retryTaken = form->Edit1->text().isEmpty();
+      QTest::mouseClick(form->QtWidget()->windowHandle(), Qt::LeftButton, {}, form->BitBtn1->QtWidget()->geometry().center());
+      seen.retryTaken = form->Edit1->QtWidget()->text().isEmpty();
       box->button(QMessageBox::Ok)->click();
     });
     TypeAndRun(*form, "<img src=x>", "3");
@@ -493,52 +574,67 @@ class MainWindowTest : public QObject {
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QVERIFY(seen.modal);
     QVERIFY(!seen.retryTaken);
-    QTRY_VERIFY(form->isActiveWindow());
-    QVERIFY(form->Button1->hasFocus());
+    QTRY_VERIFY(form->QtWidget()->isActiveWindow());
+    QVERIFY(form->Button1->QtWidget()->hasFocus());
     QCOMPARE(form->Memo1->Text(), kGreeting);
-    QCOMPARE(form->Edit1->text(), QString("<img src=x>"));
+    QCOMPARE(form->Edit1->QtWidget()->text(), QString("<img src=x>"));
   }
 
   // A long run shows its progress; Cancel ends it without a box, keeping
   // every whole batch written so far. Clicks on the window meanwhile are lost.
   void CancelKeepsTheRowsSoFar() {
     auto form = ShownForm();
-    bool modal = false;
-    WhenShown<QProgressDialog>(form.get(), [&](QProgressDialog* progress) {
-      modal = progress->windowModality() == Qt::ApplicationModal;
-      QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-      QTest::mouseClick(form->Button1, Qt::LeftButton);
+    bool shown = false;
+    WhenShown<QProgressDialog>(form->QtWidget(), [&](QProgressDialog* progress) {
+      shown = true;
+      QTest::mouseClick(form->BitBtn1->QtWidget(), Qt::LeftButton);
+      QTest::mouseClick(form->Button1->QtWidget(), Qt::LeftButton);
       progress->findChild<QPushButton*>()->click();
     });
     QElapsedTimer clock;
     clock.start();
-    TypeAndRun(*form, "1", "2000000");
+    const QString m = QString::number(kMostRowsInWindow);
+    TypeAndRun(*form, "1", m);
     QVERIFY(clock.elapsed() >= kQuietMilliseconds);
-    QVERIFY(modal);
+    QVERIFY(shown);
     QVERIFY(shown_.empty());
     const std::string memo = form->Memo1->Text();
     const int k = Lines(memo);
-    QVERIFY(k > 0 && k < 2000000);
+    QVERIFY(k > 0 && k < kMostRowsInWindow);
     QCOMPARE(k % kRowsPerBatch, 0);
     QCOMPARE(memo, TableText("1", std::to_string(k)));
-    QCOMPARE(form->Edit1->text(), QString("1"));
-    QCOMPARE(form->Edit2->text(), QString("2000000"));
-    QTRY_VERIFY(form->isActiveWindow());
-    QVERIFY(form->Button1->hasFocus());
-    QVERIFY(form->Memo1->isUndoRedoEnabled());
+    QCOMPARE(form->Edit1->QtWidget()->text(), QString("1"));
+    QCOMPARE(form->Edit2->QtWidget()->text(), m);
+    QTRY_VERIFY(form->QtWidget()->isActiveWindow());
+    QVERIFY(form->Button1->QtWidget()->hasFocus());
+    QVERIFY(form->Memo1->QtWidget()->isUndoRedoEnabled());
   }
 
-  // Closing the window during a run ends the run with the rows so far, and
-  // then the window.
+  // Closing the window at any moment of a run ends the run with the rows so
+  // far, as Cancel does, and then the window.
+  void CloseDuringARunEndsItThenTheWindow_data() {
+    QTest::addColumn<bool>("whileProgressShows");
+    QTest::newRow("before the progress shows") << false;
+    QTest::newRow("while the progress shows") << true;
+  }
   void CloseDuringARunEndsItThenTheWindow() {
+    QFETCH(bool, whileProgressShows);
     auto form = ShownForm();
     bool closedAtOnce = true;
-    QTimer::singleShot(0, [&] { closedAtOnce = form->close(); });
-    TypeAndRun(*form, "1", "2000000");
+    const auto close = [&] { closedAtOnce = form->QtWidget()->close(); };
+    if (whileProgressShows)
+      WhenShown<QProgressDialog>(form->QtWidget(), [&](QProgressDialog*) { close(); });
+    else
+      QTimer::singleShot(0, close);
+    TypeAndRun(*form, "1", QString::number(kMostRowsInWindow));
     QVERIFY(!closedAtOnce);
-    QCOMPARE(Lines(form->Memo1->Text()), kRowsPerBatch);
+    const int k = Lines(form->Memo1->Text());
+    QVERIFY(k > 0 && k < kMostRowsInWindow);
+    QCOMPARE(k % kRowsPerBatch, 0);
+    if (!whileProgressShows) QCOMPARE(k, kRowsPerBatch);
     QVERIFY(shown_.empty());
-    QTRY_VERIFY(!form->isVisible());
+    QTRY_VERIFY(!form->QtWidget()->isVisible());
+    for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!top->isVisible());
   }
 
   void FormulaPicture() {
@@ -558,27 +654,27 @@ class MainWindowTest : public QObject {
 
   void FrameAroundPicture() {
     auto form = NewForm();
-    const QImage panel = form->Panel1->grab().toImage();
+    const QImage panel = form->Panel1->QtWidget()->grab().toImage();
     QCOMPARE(panel.size(), QSize(188, 62));
     QCOMPARE(QColor(panel.pixel(0, 0)), QColor("#ffffff"));
     QCOMPARE(QColor(panel.pixel(100, 0)), QColor("#ffffff"));
     QCOMPARE(QColor(panel.pixel(0, 30)), QColor("#ffffff"));
-    QCOMPARE(QColor(panel.pixel(187, 61)), QColor(form->palette().color(QPalette::Dark)));
-    QCOMPARE(QColor(panel.pixel(100, 61)), QColor(form->palette().color(QPalette::Dark)));
-    QCOMPARE(QColor(panel.pixel(187, 30)), QColor(form->palette().color(QPalette::Dark)));
+    QCOMPARE(QColor(panel.pixel(187, 61)), QColor(form->QtWidget()->palette().color(QPalette::Dark)));
+    QCOMPARE(QColor(panel.pixel(100, 61)), QColor(form->QtWidget()->palette().color(QPalette::Dark)));
+    QCOMPARE(QColor(panel.pixel(187, 30)), QColor(form->QtWidget()->palette().color(QPalette::Dark)));
     QCOMPARE(QColor(panel.pixel(1, 1)), QColor("#8098b0"));
     QCOMPARE(QColor(panel.pixel(186, 60)), QColor("#8098b0"));
   }
 
   void GlyphHasTransparentOliveAndGreyedForm() {
     auto form = NewForm();
-    const QIcon icon = form->BitBtn1->icon();
-    QCOMPARE(form->BitBtn1->iconSize(), QSize(18, 18));
+    const QIcon icon = form->BitBtn1->QtWidget()->icon();
+    QCOMPARE(form->BitBtn1->QtWidget()->iconSize(), QSize(18, 18));
     const QImage normal = icon.pixmap(18, 18, QIcon::Normal).toImage();
     const QImage disabled = icon.pixmap(18, 18, QIcon::Disabled).toImage();
     QCOMPARE(qAlpha(normal.pixel(0, 17)), 0);
     QVERIFY(normal != disabled);
-    const QImage button = form->BitBtn1->grab().toImage();
+    const QImage button = form->BitBtn1->QtWidget()->grab().toImage();
     for (int y = 0; y < button.height(); ++y)
       for (int x = 0; x < button.width(); ++x) QVERIFY(button.pixel(x, y) != qRgb(0x80, 0x80, 0));
   }
@@ -619,7 +715,7 @@ class MainWindowTest : public QObject {
   void HandlerExceptionGoesToTheErrorBox() {
     auto form = NewForm();
     form->Button1->OnClick = [](TObject*) { throw EOverflow("Floating point overflow"); };
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(form->Button1->QtWidget(), Qt::LeftButton);
     QCOMPARE(shown_.size(), size_t{1});
     QCOMPARE(shown_[0].text, QString("Floating point overflow."));
     QCOMPARE(shown_[0].caption, Application->Title());
@@ -629,7 +725,7 @@ class MainWindowTest : public QObject {
     FailingForm form;
     QCOMPARE(shown_.size(), size_t{1});
     QCOMPARE(shown_[0].text, QString("'x' is not a valid integer value."));
-    QCOMPARE(form.Label()->text(), QString("first step"));
+    QCOMPARE(form.Label()->QtWidget()->text(), QString("first step"));
   }
 
   void LocaleChangeReachesTheSettingHandler() {
@@ -644,7 +740,7 @@ class MainWindowTest : public QObject {
   void ClosingEndsTheLoopWithZero() {
     auto form = NewForm();
     form->Show();
-    QMetaObject::invokeMethod(form.get(), &QWidget::close, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(form->QtWidget(), &QWidget::close, Qt::QueuedConnection);
     QCOMPARE(QApplication::exec(), 0);
   }
 };

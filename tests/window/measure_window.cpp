@@ -1,14 +1,18 @@
 // window_measure A M: one run in the real window on the display at hand, and
-// what it costs: the time from the click on "OK" to the last row painted, the
-// peak memory once the rows are in, and the peak once another program has
-// pasted all of them (Ctrl+A, Ctrl+C in the memo, then xclip reads the
-// clipboard). Peaks are the process's VmHWM. scripts/measure-window runs it.
+// what it costs: the time from the click on "OK" to the last row painted (and
+// the processor time the program spent meanwhile, which a busy machine
+// changes less), the peak memory once the rows are in, the time that select
+// all + copy holds the window, and the peak once another program has pasted
+// all rows (xclip reads the clipboard). Peaks are the process's VmHWM.
+// scripts/measure-window runs it.
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
 #include <cstdio>
+#include <ctime>
 
 #include "app/main_window.h"
 #include "platform/application.h"
@@ -22,6 +26,12 @@ long PeakKilobytes() {
   for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
     if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
   return -1;
+}
+
+double ProcessorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // Runs a shell command while this process's event loop serves the clipboard.
@@ -48,7 +58,7 @@ int main(int argc, char** argv) {
   };
   application.CreateForm(Form1);
   Form1->Show();
-  if (!QTest::qWaitForWindowExposed(Form1)) return 1;
+  if (!QTest::qWaitForWindowExposed(Form1->QtWidget())) return 1;
   Form1->Edit1->SetText(argv[1]);
   Form1->Edit2->SetText(argv[2]);
   QTest::qWait(200);
@@ -56,23 +66,30 @@ int main(int argc, char** argv) {
 
   QElapsedTimer clock;
   clock.start();
+  const double processorAtClick = ProcessorSeconds();
   // Returns when the run has ended.
-  QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-  Form1->repaint();
+  QTest::mouseClick(Form1->Button1->QtWidget(), Qt::LeftButton);
+  Form1->QtWidget()->repaint();
   const double fillSeconds = clock.nsecsElapsed() / 1e9;
+  const double fillProcessorSeconds = ProcessorSeconds() - processorAtClick;
   const long afterFill = PeakKilobytes();
 
+  QPlainTextEdit* memo = Form1->Memo1->QtWidget();
   clock.restart();
-  Form1->Memo1->selectAll();
-  Form1->Memo1->copy();
+  const double processorAtCopy = ProcessorSeconds();
+  memo->selectAll();
+  memo->copy();
+  const double copySeconds = clock.nsecsElapsed() / 1e9;
+  const double copyProcessorSeconds = ProcessorSeconds() - processorAtCopy;
+  clock.restart();
   const QByteArray lines = Output("xclip -o -selection clipboard | wc -l");
   const double pasteSeconds = clock.nsecsElapsed() / 1e9;
   const long afterPaste = PeakKilobytes();
 
   std::printf(
-      "a=%s m=%s: %d blocks; click to last row painted %.2f s; peak %ld MB at start, %ld MB filled;"
-      " copy and paste of %s lines %.2f s, peak %ld MB\n",
-      argv[1], argv[2], Form1->Memo1->blockCount(), fillSeconds, before / 1024, afterFill / 1024, lines.constData(),
-      pasteSeconds, afterPaste / 1024);
+      "a=%s m=%s: click to last row painted %.2f s (processor %.2f s); peak %ld MB at start, %ld MB filled;"
+      " select all + copy %.2f s (processor %.2f s); paste of %s lines %.2f s, peak %ld MB\n",
+      argv[1], argv[2], fillSeconds, fillProcessorSeconds, before / 1024, afterFill / 1024, copySeconds, copyProcessorSeconds,
+      lines.constData(), pasteSeconds, afterPaste / 1024);
   return 0;
 }

@@ -62,11 +62,8 @@ struct TooLongForTheTest {};
 // break after each row, refusing before it clears what the window refuses.
 class ExpectedOutput : public OutputArea {
  public:
-  explicit ExpectedOutput(int64_t m) : m_(m) {}
+  void Begin(int32_t m) override { CheckRowsFitWindow(m); }
   void Clear() override {
-    if (m_ > kMostRowsInWindow)
-      throw Exception("m = " + std::to_string(m_) + " is more rows than the window holds (at most " +
-                      std::to_string(kMostRowsInWindow) + "); poisson-table writes tables of any length");
     cleared = true;
     text.clear();
     rows_ = 0;
@@ -81,7 +78,6 @@ class ExpectedOutput : public OutputArea {
   QString text;
 
  private:
-  int64_t m_;
   int rows_ = 0;
 };
 
@@ -94,12 +90,7 @@ struct RunOutcome {
 
 RunOutcome Predict(const QString& a, const QString& m) {
   const std::string textA = a.toStdString(), textM = m.toStdString();
-  int64_t count = 0;
-  try {
-    count = TextToInteger(textM);
-  } catch (const EConvertError&) {
-  }
-  ExpectedOutput output(count);
+  ExpectedOutput output;
   RunOutcome outcome;
   try {
     RunTable(textA, textM, output);
@@ -280,8 +271,23 @@ class Typist {
 class RandomUser {
  public:
   RandomUser(TForm1& form, uint64_t seed, std::vector<Box>& boxes)
-      : form_(form), seed_(seed), random_(seed), typist_(random_), boxes_(boxes) {
-    focus_ = form.Edit1;
+      : form_(form),
+        window_(form.QtWidget()),
+        edit1_(form.Edit1->QtWidget()),
+        edit2_(form.Edit2->QtWidget()),
+        button1_(form.Button1->QtWidget()),
+        memo1_(form.Memo1->QtWidget()),
+        bitBtn1_(form.BitBtn1->QtWidget()),
+        label1_(form.Label1->QtWidget()),
+        label2_(form.Label2->QtWidget()),
+        label3_(form.Label3->QtWidget()),
+        image1_(form.Image1->QtWidget()),
+        panel1_(form.Panel1->QtWidget()),
+        seed_(seed),
+        random_(seed),
+        typist_(random_),
+        boxes_(boxes) {
+    focus_ = edit1_;
     memo_ = QString::fromUtf8("Окно выдачи результата\n");
     mark_ = DecimalMark();
     if (locale_t russian = newlocale(LC_NUMERIC_MASK, "ru_RU.UTF-8", static_cast<locale_t>(0))) {
@@ -315,12 +321,12 @@ class RandomUser {
   int Below(int n) { return typist_.Below(n); }
   bool OneIn(int n) { return typist_.OneIn(n); }
 
-  TEdit* Field(int index) { return index == 0 ? form_.Edit1 : form_.Edit2; }
-  QString& ModelOf(const QWidget* field) { return field == form_.Edit1 ? a_ : m_; }
-  bool IsField(const QWidget* widget) const { return widget == form_.Edit1 || widget == form_.Edit2; }
+  QLineEdit* Field(int index) { return index == 0 ? edit1_ : edit2_; }
+  QString& ModelOf(const QWidget* field) { return field == edit1_ ? a_ : m_; }
+  bool IsField(const QWidget* widget) const { return widget == edit1_ || widget == edit2_; }
 
   std::vector<QWidget*> TabChain() const {
-    return {form_.Edit1, form_.Edit2, form_.Button1, form_.Memo1, form_.BitBtn1};
+    return {edit1_, edit2_, button1_, memo1_, bitBtn1_};
   }
   int ChainIndex(const QWidget* widget) const {
     const auto chain = TabChain();
@@ -360,21 +366,21 @@ class RandomUser {
 
   void Check() {
     QCOMPARE(Form1, &form_);
-    QCOMPARE(form_.Edit1->text(), a_);
-    QCOMPARE(form_.Edit2->text(), m_);
+    QCOMPARE(edit1_->text(), a_);
+    QCOMPARE(edit2_->text(), m_);
     QCOMPARE(QString::fromStdString(form_.Memo1->Text()), Crlf(memo_));
     QCOMPARE(boxes_.size(), boxesExpected_);
-    QVERIFY(form_.Memo1->isUndoRedoEnabled());
+    QVERIFY(memo1_->isUndoRedoEnabled());
     QCOMPARE(NameOf(QApplication::focusWidget()), NameOf(focus_));
-    QVERIFY(form_.isVisible());
-    QVERIFY(form_.isEnabled());
-    QVERIFY(form_.isActiveWindow());
+    QVERIFY(window_->isVisible());
+    QVERIFY(window_->isEnabled());
+    QVERIFY(window_->isActiveWindow());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
     QCOMPARE(QWidget::keyboardGrabber(), nullptr);
     for (QWidget* top : QApplication::topLevelWidgets())
-      QVERIFY2(top == &form_ || !top->isVisible(), qPrintable("left open: " + NameOf(top)));
+      QVERIFY2(top == window_ || !top->isVisible(), qPrintable("left open: " + NameOf(top)));
     QCOMPARE(ControlWord(), kProgramControlWord);
     QCOMPARE(StatusWord() & kErrorFlags, 0);
     QCOMPARE(DecimalMark(), mark_);
@@ -386,7 +392,7 @@ class RandomUser {
 
   // Clicks through the window, as the mouse does.
   void ClickAt(QWidget* widget, QPoint local) {
-    QTest::mouseClick(form_.windowHandle(), Qt::LeftButton, {}, widget->mapTo(&form_, local));
+    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window_, local));
   }
 
   QPoint RandomPointIn(const QWidget* widget) {
@@ -394,7 +400,7 @@ class RandomUser {
     return {2 + Below(qMax(1, w - 4)), 2 + Below(qMax(1, h - 4))};
   }
 
-  void ClickField(TEdit* field) {
+  void ClickField(QLineEdit* field) {
     const QPoint at(2 + Below(qMax(1, field->width() - 4)), field->height() / 2);
     Step(QString("click %1 at (%2,%3)").arg(NameOf(field)).arg(at.x()).arg(at.y()), [&] {
       ClickAt(field, at);
@@ -437,7 +443,7 @@ class RandomUser {
   }
   void InsertIntoMemo(const QString& text) {
     if (text.isEmpty()) return;
-    const QTextCursor cursor = form_.Memo1->textCursor();
+    const QTextCursor cursor = memo1_->textCursor();
     memo_.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), text);
   }
 
@@ -445,7 +451,7 @@ class RandomUser {
     Step("type " + Shown(text), [&] {
       if (IsField(focus_))
         InsertInto(ModelOf(focus_), static_cast<QLineEdit*>(focus_), text);
-      else if (focus_ == form_.Memo1)
+      else if (focus_ == memo1_)
         InsertIntoMemo(text);
       TypeChars(text);
     });
@@ -466,13 +472,13 @@ class RandomUser {
       act();
       a_.clear();
       m_.clear();
-      focus_ = form_.Edit1;
+      focus_ = edit1_;
     });
   }
 
   void ClickRetry() {
-    const QPoint at = RandomPointIn(form_.BitBtn1);
-    Retry(QString("click Повтор at (%1,%2)").arg(at.x()).arg(at.y()), [&] { ClickAt(form_.BitBtn1, at); });
+    const QPoint at = RandomPointIn(bitBtn1_);
+    Retry(QString("click Повтор at (%1,%2)").arg(at.x()).arg(at.y()), [&] { ClickAt(bitBtn1_, at); });
   }
 
   // "OK" by `how`; the model says what the run must leave. A run too long for
@@ -505,8 +511,8 @@ class RandomUser {
       watcher.stop();
       seen = {true, {box->text(), box->windowTitle()}, box->icon(), box->standardButtons(), box->textFormat(), false};
       if (poke) {
-        QTest::mouseClick(form_.windowHandle(), Qt::LeftButton, {}, form_.BitBtn1->geometry().center());
-        QTest::keyClick(form_.windowHandle(), Qt::Key_Return);
+        QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, bitBtn1_->geometry().center());
+        QTest::keyClick(window_->windowHandle(), Qt::Key_Return);
       }
       // A box that stays would hang the test: it is closed anyway, and fails it.
       QTimer::singleShot(1000, box, [box, &seen] {
@@ -550,14 +556,14 @@ class RandomUser {
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(seen.format, Qt::PlainText);
         // The window that was active gets its activation back.
-        QTRY_VERIFY_WITH_TIMEOUT(form_.isActiveWindow(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(window_->isActiveWindow(), 2000);
       }
       ++runs_;
       rows_ += outcome.rows;
       if (outcome.memo) {
         memo_ = *outcome.memo;
         // The caret stands on the empty line after the last row.
-        QVERIFY(form_.Memo1->textCursor().atEnd());
+        QVERIFY(memo1_->textCursor().atEnd());
       }
       if (!outcome.box) return;
       ++boxesExpected_;
@@ -571,10 +577,10 @@ class RandomUser {
   }
 
   void ClickOk() {
-    const QPoint at = RandomPointIn(form_.Button1);
+    const QPoint at = RandomPointIn(button1_);
     Ok(QString("click OK at (%1,%2)").arg(at.x()).arg(at.y()), [&] {
-      ClickAt(form_.Button1, at);
-      focus_ = form_.Button1;
+      ClickAt(button1_, at);
+      focus_ = button1_;
     });
   }
 
@@ -586,10 +592,10 @@ class RandomUser {
       Note(QString("(left out: double-click OK with a %1, m %2 would write too many rows)").arg(Shown(a_), Shown(m_)));
       return;
     }
-    const QPoint at = RandomPointIn(form_.Button1);
+    const QPoint at = RandomPointIn(button1_);
     Step(QString("double-click OK at (%1,%2)").arg(at.x()).arg(at.y()), [&] {
-      QTest::mouseDClick(form_.windowHandle(), Qt::LeftButton, {}, form_.Button1->mapTo(&form_, at));
-      focus_ = form_.Button1;
+      QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {}, button1_->mapTo(window_, at));
+      focus_ = button1_;
       runs_ += 2;
       rows_ += 2 * outcome.rows;
       if (outcome.memo) memo_ = *outcome.memo;
@@ -606,7 +612,7 @@ class RandomUser {
   // The mouse goes down on a button and comes up off it: no click, but the
   // button has the focus.
   void SlideOff(QWidget* button) {
-    const QPoint down = button->mapTo(&form_, RandomPointIn(button));
+    const QPoint down = button->mapTo(window_, RandomPointIn(button));
     const QPoint up = down + QPoint(0, button->height() + 3 + Below(20));
     Step(QString("press %1 at (%2,%3), release off it at (%4,%5)")
              .arg(NameOf(button))
@@ -615,9 +621,9 @@ class RandomUser {
              .arg(up.x())
              .arg(up.y()),
          [&] {
-           QTest::mousePress(form_.windowHandle(), Qt::LeftButton, {}, down);
-           QTest::mouseMove(form_.windowHandle(), up);
-           QTest::mouseRelease(form_.windowHandle(), Qt::LeftButton, {}, up);
+           QTest::mousePress(window_->windowHandle(), Qt::LeftButton, {}, down);
+           QTest::mouseMove(window_->windowHandle(), up);
+           QTest::mouseRelease(window_->windowHandle(), Qt::LeftButton, {}, up);
            focus_ = button;
          });
   }
@@ -635,9 +641,9 @@ class RandomUser {
         Key(Qt::Key_Space);
     };
     const QString what = names[which];
-    if (focus_ == form_.Button1) {
+    if (focus_ == button1_) {
       Ok(what + " on OK", press);
-    } else if (focus_ == form_.BitBtn1) {
+    } else if (focus_ == bitBtn1_) {
       Retry(what + " on Повтор", press);
     } else {
       Step(what, [&] {
@@ -646,9 +652,9 @@ class RandomUser {
             InsertInto(ModelOf(focus_), static_cast<QLineEdit*>(focus_), " ");
           else
             InsertIntoMemo(" ");
-        } else if (focus_ == form_.Edit1) {
-          focus_ = form_.Edit2;
-        } else if (focus_ == form_.Memo1) {
+        } else if (focus_ == edit1_) {
+          focus_ = edit2_;
+        } else if (focus_ == memo1_) {
           InsertIntoMemo("\n");
         }
         press();
@@ -664,7 +670,7 @@ class RandomUser {
     for (int i = 0; i < 5 && focus_ != target && !Failed(); ++i) Tab(ahead);
   }
 
-  void FocusField(TEdit* field) {
+  void FocusField(QLineEdit* field) {
     if (focus_ == field && OneIn(2)) return;
     if (OneIn(2))
       ClickField(field);
@@ -675,14 +681,14 @@ class RandomUser {
   // --- What the user does. --------------------------------------------------
 
   void TypeIntoField() {
-    TEdit* field = Field(OneIn(3) ? 1 : 0);
+    QLineEdit* field = Field(OneIn(3) ? 1 : 0);
     FocusField(field);
     if (Failed()) return;
-    Type(field == form_.Edit1 ? typist_.ForA() : typist_.ForM());
+    Type(field == edit1_ ? typist_.ForA() : typist_.ForM());
   }
 
   void ReplaceField() {
-    TEdit* field = Field(OneIn(2) ? 1 : 0);
+    QLineEdit* field = Field(OneIn(2) ? 1 : 0);
     FocusField(field);
     if (Failed()) return;
     Step("Ctrl+A", [&] { Key(Qt::Key_A, Qt::ControlModifier); });
@@ -694,11 +700,11 @@ class RandomUser {
       });
       if (Failed()) return;
     }
-    Type(field == form_.Edit1 ? typist_.ForA() : typist_.ForM());
+    Type(field == edit1_ ? typist_.ForA() : typist_.ForM());
   }
 
   void EditField() {
-    TEdit* field = Field(OneIn(2) ? 1 : 0);
+    QLineEdit* field = Field(OneIn(2) ? 1 : 0);
     FocusField(field);
     if (Failed()) return;
     QString& model = ModelOf(field);
@@ -752,7 +758,7 @@ class RandomUser {
           Step("Shift+Left", [&] { Key(Qt::Key_Left, Qt::ShiftModifier); });
         break;
       default: {
-        const QString pasted = field == form_.Edit1 ? typist_.ForA() : typist_.ForM();
+        const QString pasted = field == edit1_ ? typist_.ForA() : typist_.ForM();
         Step("paste " + Shown(pasted), [&] {
           QApplication::clipboard()->setText(pasted);
           InsertInto(model, field, pasted, true);
@@ -764,17 +770,17 @@ class RandomUser {
   }
 
   void EnterInEdit1() {
-    FocusField(form_.Edit1);
+    FocusField(edit1_);
     if (Failed()) return;
-    if (focus_ != form_.Edit1) ClickField(form_.Edit1);
+    if (focus_ != edit1_) ClickField(edit1_);
     if (Failed()) return;
     Press(OneIn(4) ? 1 : 0);
   }
 
   void EnterInEdit2() {
-    FocusField(form_.Edit2);
+    FocusField(edit2_);
     if (Failed()) return;
-    if (focus_ != form_.Edit2) ClickField(form_.Edit2);
+    if (focus_ != edit2_) ClickField(edit2_);
     if (Failed()) return;
     Press(OneIn(4) ? 1 : 0);
   }
@@ -791,14 +797,14 @@ class RandomUser {
 
   // Labels, the picture and the bare window take no focus and do nothing.
   void ClickNothing() {
-    QWidget* targets[] = {form_.Label1, form_.Label2, form_.Label3, form_.Image1, form_.Panel1};
+    QWidget* targets[] = {label1_, label2_, label3_, image1_, panel1_};
     QWidget* target = targets[Below(5)];
     const QPoint at = RandomPointIn(target);
     Step(QString("click %1 at (%2,%3)").arg(NameOf(target)).arg(at.x()).arg(at.y()), [&] { ClickAt(target, at); });
   }
 
   void TypeIntoMemo() {
-    TabTo(form_.Memo1);
+    TabTo(memo1_);
     if (Failed()) return;
     if (OneIn(3))
       Press(Below(3));
@@ -860,11 +866,11 @@ class RandomUser {
     else if (dice < 70)
       ClickOk();
     else if (dice < 74)
-      KeyOnButton(form_.Button1);
+      KeyOnButton(button1_);
     else if (dice < 77)
       ClickRetry();
     else if (dice < 78)
-      KeyOnButton(form_.BitBtn1);
+      KeyOnButton(bitBtn1_);
     else if (dice < 80)
       Escape();
     else if (dice < 81)
@@ -876,12 +882,24 @@ class RandomUser {
     else if (dice < 84)
       DoubleClickOk();
     else if (dice < 85)
-      SlideOff(OneIn(2) ? static_cast<QWidget*>(form_.Button1) : form_.BitBtn1);
+      SlideOff(OneIn(2) ? static_cast<QWidget*>(button1_) : bitBtn1_);
     else
       FreshTry();
   }
 
   TForm1& form_;
+  // The Qt widgets that the user's keys and clicks reach.
+  QWidget* window_;
+  QLineEdit* edit1_;
+  QLineEdit* edit2_;
+  QPushButton* button1_;
+  QPlainTextEdit* memo1_;
+  QPushButton* bitBtn1_;
+  QWidget* label1_;
+  QWidget* label2_;
+  QWidget* label3_;
+  QWidget* image1_;
+  QWidget* panel1_;
   uint64_t seed_;
   std::mt19937_64 random_;
   Typist typist_;
@@ -919,7 +937,7 @@ class RandomUserTest : public QObject {
     {
       auto form = std::unique_ptr<TForm1>(new TForm1);
       form->Show();
-      QVERIFY(QTest::qWaitForWindowActive(form.get()));
+      QVERIFY(QTest::qWaitForWindowActive(form->QtWidget()));
       RandomUser(*form, seed, boxes).Run(actions);
     }
     Application->ErrorBox = nullptr;

@@ -2,9 +2,10 @@
 # Drives the real program on a virtual X server as a user does: types a, Enter,
 # types m, clicks "OK", closes an error box with Enter or a long run's progress
 # with Escape, then selects the rows with Ctrl+A, copies them with Ctrl+C and
-# compares the clipboard line by line with poisson-table's rows for the same
-# inputs. Last, a close request in the middle of a long run is refused, and
-# after it the program closes with code 0.
+# compares the clipboard byte for byte with poisson-table's rows for the same
+# inputs. An a-text of 100,000 characters gives an error box that stays on the
+# screen with its OK. Last, a close request while a long run shows its
+# progress ends the run and the program, with code 0.
 # Usage: table_on_x_server.sh path/to/poisson path/to/poisson-table
 set -euo pipefail
 binary=$(realpath "$1")
@@ -63,7 +64,7 @@ copy_rows() {
   for _ in $(seq 100); do
     memo
     xdotool key ctrl+a ctrl+c
-    xclip -o -selection clipboard 2>/dev/null | tr -d '\r' >"$work/got" || true
+    xclip -o -selection clipboard 2>/dev/null >"$work/got" || true
     "$@" && return 0
     sleep 0.1
   done
@@ -97,7 +98,7 @@ run() {
   "$table" "$a" "$m" >"$work/want" 2>/dev/null || true
   copy_rows same_as_wanted || true
   diff "$work/want" "$work/got" >"$work/diff" ||
-    fail "a=$a m=$m: the window's rows differ from poisson-table's: $(head -n 4 "$work/diff")"
+    fail "a=$a m=$m: the window's rows differ from poisson-table's: $(head -n 4 "$work/diff" | cut -c1-200)"
   echo "a=$a m=$m: $(wc -l <"$work/want") rows as poisson-table writes them"
 }
 
@@ -111,36 +112,58 @@ cancelled_run() {
   xdotool key Escape
   gone 'Закон Пуассона' "$progress" || fail "a=$a m=$m: the progress stays after Escape"
   xdotool windowfocus --sync "$window"
-  some_batches() { [ -s "$work/got" ] && [ $(($(wc -l <"$work/got") % 16384)) -eq 0 ]; }
+  some_batches() {
+    local lines
+    lines=$(wc -l <"$work/got")
+    [ "$lines" -gt 0 ] && [ $((lines % 65536)) -eq 0 ]
+  }
   copy_rows some_batches || fail "a=$a m=$m: no whole batches of rows after Escape"
   local k
   k=$(wc -l <"$work/got")
   [ "$k" -lt "$m" ] || fail "a=$a m=$m: all rows written despite Escape"
   "$table" "$a" "$m" 2>/dev/null | head -n "$k" >"$work/want" || true
   diff "$work/want" "$work/got" >"$work/diff" ||
-    fail "a=$a m=$m cancelled: the rows differ from poisson-table's: $(head -n 4 "$work/diff")"
+    fail "a=$a m=$m cancelled: the rows differ from poisson-table's: $(head -n 4 "$work/diff" | cut -c1-200)"
   echo "a=$a m=$m cancelled after $k rows, as poisson-table writes them"
+}
+
+# An a-text too long for one line of the screen: the box fits the 640 x 480
+# screen, and its OK closes it.
+long_text_box() {
+  retry
+  head -c 100000 /dev/zero | tr '\0' a | xclip -selection clipboard
+  xdotool key ctrl+v
+  xdotool key Return
+  xdotool type 3
+  ok
+  local box
+  box=$(other_window "^$title\$")
+  [ -n "$box" ] || fail "long a-text: no error box"
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  echo "long a-text: box at $X,$Y size ${WIDTH}x$HEIGHT"
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 640 ] && [ $((Y + HEIGHT)) -le 480 ] ||
+    fail "long a-text: the box at $X,$Y ${WIDTH}x$HEIGHT leaves the 640x480 screen"
+  # Its OK is the button at the middle of its bottom edge, as in every box.
+  xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 22)) click 1
+  gone "^$title\$" "$box" || fail "long a-text: a click on OK leaves the box open"
+  xdotool windowfocus --sync "$window"
 }
 
 run 1 3
 run 2.5 100000
+run 1 1000000
 run -6000 5000 box
-cancelled_run 1 2000000
+long_text_box
+cancelled_run 1 5000000
 
-# While a run shows its progress, a close request for the window is refused
-# like any other input; once Escape has ended the run, the window closes.
-type_and_click_ok 1 2000000
+# A close request for the window while a run shows its progress ends the run
+# as Cancel does, then the program, with code 0.
+type_and_click_ok 1 5000000
 progress=$(other_window 'Закон Пуассона')
 [ -n "$progress" ] || fail "no progress for the run to close under"
 /usr/bin/python3 "$here/close_window.py" "$window"
-sleep 0.5
-kill -0 "$pid" 2>/dev/null || fail "the program ended under a running run"
-windows 'Закон Пуассона' | grep -qx "$progress" || fail "the progress went away on a close request"
-xdotool windowfocus --sync "$progress"
-xdotool key Escape
-gone 'Закон Пуассона' "$progress" || fail "the progress stays after Escape"
-/usr/bin/python3 "$here/close_window.py" "$window"
-timeout 10 tail --pid "$pid" -f /dev/null || fail "still running 10 s after the close request"
+# A sanitizer build on a busy machine can take seconds to end.
+timeout 30 tail --pid "$pid" -f /dev/null || fail "still running 30 s after the close request"
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "exit code $status"

@@ -49,7 +49,8 @@ rm -f "$shot"
 # The Debian python that python3-xlib belongs to, whatever python3 is first on PATH.
 /usr/bin/python3 "$here/close_window.py" "$window"
 status=0
-timeout 10 tail --pid "$pid" -f /dev/null || fail "still running 10 s after the close request"
+# A sanitizer build on a busy machine can take seconds to end.
+timeout 30 tail --pid "$pid" -f /dev/null || fail "still running 30 s after the close request"
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "exit code $status"
 echo "OK"

@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
 
   QJsonArray controls;
   for (const ControlDesign& design : MainWindowDesign().controls) {
-    const auto* widget = Form1->findChild<QWidget*>(Utf8(design.name));
+    const auto* widget = Form1->QtWidget()->findChild<QWidget*>(Utf8(design.name));
     if (widget == nullptr) {
       std::fprintf(stderr, "export_layout: the window has no control %s\n", Utf8(design.name).toUtf8().constData());
       return 1;
@@ -108,11 +108,11 @@ int main(int argc, char** argv) {
     controls.append(ControlOf(design, *widget));
   }
   const QJsonObject layout{
-      {"caption", Form1->windowTitle()},
+      {"caption", Form1->QtWidget()->windowTitle()},
       {"clientWidth", Form1->ClientWidth()},
       {"clientHeight", Form1->ClientHeight()},
-      {"font", FontOf(*Form1)},
-      {"colours", ColoursOf(Form1->palette())},
+      {"font", FontOf(*Form1->QtWidget())},
+      {"colours", ColoursOf(Form1->QtWidget()->palette())},
       {"controls", controls},
       {"mostRows", kMostRowsInWindow},
       {"rowsPerBatch", kRowsPerBatch},

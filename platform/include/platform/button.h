@@ -7,18 +7,14 @@
 #include <string_view>
 
 #include "platform/control.h"
-#include "platform/events.h"
 
-class TButton : public TControl<QPushButton> {
+class TButton : public TWidgetControl<QPushButton> {
  public:
   explicit TButton(QWidget* parent);
 
   void SetCaption(std::string_view caption);
 
   TNotifyEvent OnClick;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A button with a glyph left of its caption, 4 pixels between them, the pair

@@ -21,7 +21,7 @@ inline constexpr int kNoTabStop = -1;
 struct ControlDesign {
   std::string_view name;
   ControlKind kind;
-  std::string_view parent;  // empty: the form
+  std::string_view parent = {};  // empty: the form
   int left, top, width, height;
   std::optional<FontDesign> font = {};  // none: the parent's font
   std::string_view text = {};

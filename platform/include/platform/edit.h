@@ -7,23 +7,17 @@
 #include <string_view>
 
 #include "platform/control.h"
-#include "platform/events.h"
 
-class TEdit : public TControl<QLineEdit> {
+class TEdit : public TWidgetControl<QLineEdit> {
  public:
   explicit TEdit(QWidget* parent);
 
-  std::string Text() const { return text().toStdString(); }
+  std::string Text() const { return QtWidget()->text().toStdString(); }
   void SetText(std::string_view text);
   // A focus move by the program, which selects the whole text.
-  void SetFocus() { setFocus(Qt::OtherFocusReason); }
+  void SetFocus() { QtWidget()->setFocus(Qt::OtherFocusReason); }
   // The line height of the font plus 8.
   void FitHeight();
 
   TKeyPressEvent OnKeyPress;
-
- protected:
-  void changeEvent(QEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 };

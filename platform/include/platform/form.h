@@ -5,11 +5,13 @@
 #include <QFont>
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "platform/control.h"
 #include "platform/design.h"
 #include "platform/events.h"
 
@@ -22,25 +24,33 @@ struct PublishedHandler {
 // installed, DejaVu Sans otherwise, at the designed pixel height.
 QFont FontFor(const FontDesign& font);
 
-class TForm : public QWidget {
+class TForm : public TObject {
  public:
-  explicit TForm(QWidget* parent = nullptr);
+  TForm();
+  ~TForm() override;
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
 
   // The outer size and position, frame and title bar included.
-  int Left() const { return pos().x(); }
-  int Top() const { return pos().y(); }
+  int Left() const;
+  int Top() const;
   int Width() const;
   int Height() const;
-  void SetLeft(int left) { move(left, Top()); }
-  void SetTop(int top) { move(Left(), top); }
+  void SetLeft(int left);
+  void SetTop(int top);
   void SetWidth(int width);
   void SetHeight(int height);
-  int ClientWidth() const { return width(); }
-  int ClientHeight() const { return height(); }
-  void SetClientSize(int width, int height) { setFixedSize(width, height); }
+  // The inside of the frame, where the controls stand.
+  int ClientWidth() const;
+  int ClientHeight() const;
+  void SetClientSize(int width, int height);
 
   // Shows the form with the focus in its first tab stop and makes it active.
   void Show();
+
+  // The Qt window: for the platform's own code, and for tests that drive Qt
+  // directly.
+  QWidget* QtWidget() const { return window_.get(); }
 
   TNotifyEvent OnCreate;
 
@@ -54,13 +64,15 @@ class TForm : public QWidget {
 
   template <class Control>
   Control* Find(std::string_view name) const {
-    return dynamic_cast<Control*>(controls_.at(std::string(name)));
+    return dynamic_cast<Control*>(controls_.at(std::string(name)).get());
   }
 
  private:
   QMargins FrameMargins() const;
-  QWidget* CreateControl(const ControlDesign& control, const std::vector<PublishedHandler>& handlers);
+  std::unique_ptr<TControl> CreateControl(const ControlDesign& control, const std::vector<PublishedHandler>& handlers);
 
-  std::map<std::string, QWidget*> controls_;
-  std::vector<QWidget*> tabStops_;
+  // Declared first, destroyed last: the controls take their widgets out of it.
+  std::unique_ptr<QWidget> window_;
+  std::map<std::string, std::unique_ptr<TControl>> controls_;
+  std::vector<TControl*> tabStops_;
 };

@@ -6,15 +6,12 @@
 
 #include "platform/control.h"
 
-class TImage : public TControl<QWidget> {
+class TImage : public TWidgetControl<QWidget> {
  public:
   explicit TImage(QWidget* parent);
 
   const QPixmap& Picture() const { return picture_; }
   void SetPicture(const QPixmap& picture);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   QPixmap picture_;

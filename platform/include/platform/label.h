@@ -1,12 +1,13 @@
 // A caption that fits itself to its text, line by line, on its own colour.
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 #include <string_view>
 
 #include "platform/control.h"
 
-class TLabel : public TControl<QLabel> {
+class TLabel : public TWidgetControl<QLabel> {
  public:
   explicit TLabel(QWidget* parent);
 
@@ -15,7 +16,4 @@ class TLabel : public TControl<QLabel> {
   void SetColor(const QColor& color);
   // Width of the widest line by the height of all lines; left and top stay.
   void AdjustSize();
-
- protected:
-  void changeEvent(QEvent* event) override;
 };

@@ -3,25 +3,33 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QString>
 #include <string>
 #include <string_view>
 
 #include "platform/control.h"
 
-class TMemo : public TControl<QPlainTextEdit> {
+class TMemo : public TWidgetControl<QPlainTextEdit> {
  public:
   explicit TMemo(QWidget* parent);
 
   // The whole text, every line break as CR LF.
   std::string Text() const;
+  void SetText(std::string_view text);
   void Clear();
   // Adds the line and a line break at the end; the caret stays on the empty
   // line after it.
   void AppendLine(std::string_view line);
-  // Adds text that holds whole lines, each ending in '\n', in one edit.
-  void AppendLines(const QString& lines);
 
- protected:
-  // Plain text only: Qt's own copy would also build HTML of the whole selection.
-  QMimeData* createMimeDataFromSelection() const override;
+  // Between the two, appended lines are held back; EndUpdate puts them in as
+  // one edit, so that the memo is laid out and painted once, not once a line.
+  // Appended lines cannot be undone. The text reads and copies as every line
+  // followed by a line break, whatever groups the memo keeps them in.
+  void BeginUpdate();
+  void EndUpdate();
+
+ private:
+  bool updating_ = false;
+  QString held_;
+  int heldLines_ = 0;
 };

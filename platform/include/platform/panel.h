@@ -5,10 +5,7 @@
 
 #include "platform/control.h"
 
-class TPanel : public TControl<QWidget> {
+class TPanel : public TWidgetControl<QWidget> {
  public:
   explicit TPanel(QWidget* parent);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
 };

@@ -126,12 +126,17 @@ std::string FormatRow(int32_t k, Extended p);
 class OutputArea {
  public:
   virtual ~OutputArea() = default;
+  // The run has read a and m and computed e^-a, and is about to clear the
+  // output and write m rows (none when m <= 0). An output that cannot hold
+  // them refuses here by throwing, before anything is cleared.
+  virtual void Begin(int32_t /*m*/) {}
   virtual void Clear() = 0;
   virtual void AppendLine(std::string_view line) = 0;
 };
 
-// Reads a from textA and m from textM, clears the output and appends the rows
-// k = 1 ... m. A failure leaves by its exception: EConvertError for either
-// text (nothing cleared), EOverflow when e^-a or a term is beyond the
-// Extended range (the rows before it stay).
+// Reads a from textA and m from textM, computes e^-a, lets the output begin,
+// clears it and appends the rows k = 1 ... m. A failure leaves by its
+// exception: EConvertError for either text and EOverflow for e^-a (nothing
+// cleared), the output's own refusal from Begin (nothing cleared), EOverflow
+// when a term is beyond the Extended range (the rows before it stay).
 void RunTable(std::string_view textA, std::string_view textM, OutputArea& output);

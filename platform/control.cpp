@@ -1,0 +1,3 @@
+#include "platform/control.h"
+
+TControl::~TControl() { delete widget_.data(); }
