@@ -24,24 +24,23 @@ EM_JS(void, ReportFailure, (const char* text, size_t size), {
 namespace {
 
 // Collects the rows of a run and hands them over a batch at a time. The run
-// clears the area only once both texts are read and e^-a is known; that is
-// also where the page's bound on m applies, before anything is cleared.
+// hands over its m once both texts are read and e^-a is known, before it
+// clears the area: that is where the page's bound on m applies.
 class PageOutput final : public OutputArea {
  public:
-  PageOutput(std::string_view textM, int32_t mostRows, int32_t rowsPerBatch)
-      : textM_(textM), mostRows_(mostRows), rowsPerBatch_(rowsPerBatch) {
+  PageOutput(int32_t mostRows, int32_t rowsPerBatch) : mostRows_(mostRows), rowsPerBatch_(rowsPerBatch) {
     // A row is at most 39 characters and its line break.
     batch_.reserve(static_cast<size_t>(rowsPerBatch) * 40);
   }
 
-  void Clear() override {
-    // The run has just read this text, so reading it again cannot fail.
-    const int32_t m = TextToInteger(textM_);
+  void Begin(int32_t m) override {
     if (m > mostRows_)
       throw Exception("m = " + std::to_string(m) + " is more rows than the window holds, at most " +
                       std::to_string(mostRows_));
-    ReportCleared(m > 0 ? m : 0);
+    m_ = m;
   }
+
+  void Clear() override { ReportCleared(m_ > 0 ? m_ : 0); }
 
   void AppendLine(std::string_view line) override {
     batch_.append(line);
@@ -57,7 +56,7 @@ class PageOutput final : public OutputArea {
   }
 
  private:
-  std::string_view textM_;
+  int32_t m_ = 0;
   int32_t mostRows_;
   int32_t rowsPerBatch_;
   std::string batch_;
@@ -72,7 +71,7 @@ class PageOutput final : public OutputArea {
 extern "C" EMSCRIPTEN_KEEPALIVE bool RunTableForPage(const char* textA, size_t sizeA, const char* textM, size_t sizeM,
                                                      char mark, int32_t mostRows, int32_t rowsPerBatch) {
   SetDecimalMark(mark);
-  PageOutput output({textM, sizeM}, mostRows, rowsPerBatch);
+  PageOutput output(mostRows, rowsPerBatch);
   try {
     RunTable({textA, sizeA}, {textM, sizeM}, output);
   } catch (const std::exception& failure) {
