@@ -20,6 +20,12 @@ const chromiumSwitches = [
   '--force-device-scale-factor=1', '--window-size=800,600',
 ];
 
+// The window's layout as the site carries it (layout.js assigns one object).
+export async function readLayout(folder = siteFolder) {
+  const source = await readFile(path.join(folder, 'layout.js'), 'utf8');
+  return JSON.parse(source.slice(source.indexOf('{'), source.lastIndexOf('}') + 1));
+}
+
 // Serves the site until stop(); resolves once it answers.
 export async function serveSite(folder = siteFolder) {
   const server = spawn('/usr/bin/python3', [path.join(repository, 'web', 'tools', 'serve.py'), folder, '--port', '0', '--quiet'],

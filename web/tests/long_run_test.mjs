@@ -3,10 +3,8 @@
 // rows so far without a box. A long table copies out whole.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { readFile } from 'node:fs/promises';
-import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launchBrowser, openPage, serveSite, siteFolder } from './browser.mjs';
+import { launchBrowser, openPage, readLayout, serveSite } from './browser.mjs';
 import {
   allowClipboard, copyOutput, fieldTexts, focusedId, outputTextNow, runCount, startOver, toolAnswer, typeAndRun, waitForRun,
 } from './page_driver.mjs';
@@ -17,8 +15,7 @@ let page;
 let layout;
 
 before(async () => {
-  const source = await readFile(path.join(siteFolder, 'layout.js'), 'utf8');
-  layout = JSON.parse(source.slice(source.indexOf('{'), source.lastIndexOf('}') + 1));
+  layout = await readLayout();
   site = await serveSite();
   browser = await launchBrowser();
   await allowClipboard(browser, site.origin);
@@ -41,14 +38,18 @@ async function slowDown(rate) {
 
 describe('a long run', () => {
   it('shows its progress after about half a second, and Отмена keeps the rows so far', async () => {
-    await slowDown(4);
+    // The worker writes even the longest table in well under a second; what
+    // takes time is the page taking the rows in. Each step of this test waits
+    // for the page between two batches, so the page must be slow enough for
+    // all of them to come before the last row: at 16 times slower the cancel
+    // comes about halfway through (at 4 times it came after the last row).
+    await slowDown(16);
     await page.evaluate(() => {
       const box = document.getElementById('progress-box');
       new MutationObserver(() => {
         if (box.open) window.progressShownAt ??= performance.now();
       }).observe(box, { attributes: true });
     });
-    // Every row of a = 11000 is far below 1, but none is zero: the slowest rows.
     const m = String(layout.mostRows);
     const before = await typeAndRun(page, '11000', m);
     // Input meanwhile goes nowhere: a click on "Повтор" (or on the progress

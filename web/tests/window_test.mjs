@@ -2,10 +2,8 @@
 // its texts and accessible names; the keys and the focus; "Повтор"; the
 // error box with each of its texts; what the page keeps after a failure.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
-import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launchBrowser, openPage, serveSite, siteFolder } from './browser.mjs';
+import { launchBrowser, openPage, readLayout, serveSite } from './browser.mjs';
 import {
   allowClipboard, closeErrorBox, copyOutput, errorBox, fieldTexts, focusedId, outputTextNow, press, runCount, startOver,
   typeAndRun, waitForErrorBox, waitForRun,
@@ -17,8 +15,7 @@ let page;
 let layout;
 
 before(async () => {
-  const source = await readFile(path.join(siteFolder, 'layout.js'), 'utf8');
-  layout = JSON.parse(source.slice(source.indexOf('{'), source.lastIndexOf('}') + 1));
+  layout = await readLayout();
   site = await serveSite();
   browser = await launchBrowser();
   await allowClipboard(browser, site.origin);
