@@ -1,18 +1,18 @@
 // Measures the browser edition in headless Chromium: the time from the click
-// on "OK" to the last row on the screen for 10^4, 10^5 and 10^6 rows, the
-// browser's memory with the largest table shown, select all and copy of it,
+// on "OK" to the last row on the screen for 10^4, 10^5 and 10^6 rows and for
+// the largest table the page holds, the browser's memory with that shown, select all and copy of it,
 // and the site's size.
 //   node web/tests/measure.mjs [repetitions]      (scripts/measure-web)
 import { readdir, readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { launchBrowser, openPage, serveSite, siteFolder } from './browser.mjs';
+import { launchBrowser, openPage, readLayout, serveSite, siteFolder } from './browser.mjs';
 import { allowClipboard, press, startOver, typeAndRun, waitForRun } from './page_driver.mjs';
 
 const repetitions = Number(process.argv[2] ?? 3);
-const counts = [10_000, 100_000, 1_000_000];
-// a = 1: rows reach zero after about 1750; a = 11000: every row is non-zero,
-// with exponents near -4800, the slowest for the arithmetic.
+const counts = [10_000, 100_000, 1_000_000, (await readLayout()).mostRows];
+// a = 1: rows reach zero after about 1750; a = 11000: the first 30,248 rows
+// are non-zero, with exponents near -4800, the slowest for the arithmetic.
 const means = ['1', '11000'];
 
 // Resident memory of the browser and every process it started, in MB.
