@@ -31,7 +31,7 @@ inline constexpr int kRowsPerBatch = 65'536;
 
 // Runs the table on the two texts into the memo. A failure leaves by its
 // exception with every row written before it shown in the memo; an m above
-// kMostRowsInWindow is refused (CheckRowsFitWindow) before the memo is cleared. The user's Cancel,
-// or a request to close the window, ends the run quietly with the rows so far;
-// the window closes once the run has ended.
+// kMostRowsInWindow is refused (CheckRowsFitWindow) before the memo is
+// cleared. The user's Cancel, or a request to close the window, ends the run
+// quietly with the rows so far; the window closes once the run has ended.
 void RunTableInMemo(const std::string& textA, const std::string& textM, TMemo& memo);
