@@ -1,7 +1,7 @@
 // Measures the browser edition in headless Chromium: the time from the click
 // on "OK" to the last row on the screen for 10^4, 10^5 and 10^6 rows and for
-// the largest table the page holds, the browser's memory with that shown, select all and copy of it,
-// and the site's size.
+// the largest table the page holds, the browser's memory with that table
+// shown, select all and copy of it, and the site's size.
 //   node web/tests/measure.mjs [repetitions]      (scripts/measure-web)
 import { readdir, readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
