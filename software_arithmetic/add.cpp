@@ -45,7 +45,7 @@ Extended AddFinite(Operand a, Operand b) {
 
 Extended AddSigned(Extended x, Extended y, bool subtract) {
   Operand a = Unpack(x), b = Unpack(y);
-  if (!IsNumber(a) || !IsNumber(b)) return SpecialResult(a, x, b, y);
+  if (!IsNumber(a) || !IsNumber(b)) return NoNumberResult(a, x, b, y);
   if (a.denormal || b.denormal) Raise(kDenormalFlag);
   b.sign ^= subtract;
   if (a.kind == Kind::kInfinity || b.kind == Kind::kInfinity) {

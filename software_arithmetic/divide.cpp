@@ -6,7 +6,7 @@ namespace software {
 
 Extended Divide(Extended x, Extended y) {
   const Operand a = Unpack(x), b = Unpack(y);
-  if (!IsNumber(a) || !IsNumber(b)) return SpecialResult(a, x, b, y);
+  if (!IsNumber(a) || !IsNumber(b)) return NoNumberResult(a, x, b, y);
   const bool sign = a.sign != b.sign;
   if (b.kind == Kind::kZero && a.kind == Kind::kFinite) {
     // Division by zero takes precedence: a denormal dividend goes unflagged.

@@ -6,7 +6,7 @@ namespace software {
 
 Extended Multiply(Extended x, Extended y) {
   const Operand a = Unpack(x), b = Unpack(y);
-  if (!IsNumber(a) || !IsNumber(b)) return SpecialResult(a, x, b, y);
+  if (!IsNumber(a) || !IsNumber(b)) return NoNumberResult(a, x, b, y);
   if (a.denormal || b.denormal) Raise(kDenormalFlag);
   const bool sign = a.sign != b.sign;
   if (a.kind == Kind::kInfinity || b.kind == Kind::kInfinity) {

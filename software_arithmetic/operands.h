@@ -74,9 +74,9 @@ inline bool IsNumber(const Operand& a) { return a.kind <= Kind::kInfinity; }
 // a quiet NaN, with the invalid flag where the x87 raises it. The operations
 // take these cases first: a NaN or refused operand hides a denormal one (no
 // denormal flag).
-Extended SpecialResult(const Operand& a, Extended x);
+Extended NoNumberResult(const Operand& a, Extended x);
 // The same for two operands, when either is no number.
-Extended SpecialResult(const Operand& a, Extended x, const Operand& b, Extended y);
+Extended NoNumberResult(const Operand& a, Extended x, const Operand& b, Extended y);
 
 // value = (significand + extra / 2^64) x 2^(exponent - 63), significand with
 // its top bit set; the lowest bit of extra stands for everything further

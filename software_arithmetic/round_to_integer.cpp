@@ -5,7 +5,7 @@ namespace software {
 
 Extended RoundToInteger(Extended x) {
   const Operand a = Unpack(x);
-  if (!IsNumber(a)) return SpecialResult(a, x);
+  if (!IsNumber(a)) return NoNumberResult(a, x);
   if (a.denormal) Raise(kDenormalFlag);
   if (a.kind != Kind::kFinite || a.exponent >= 63) return x;  // already an integer
   if (a.exponent < -1) {                                      // below one half

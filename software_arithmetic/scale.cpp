@@ -19,7 +19,7 @@ int32_t TruncatedScale(const Operand& n) {
 
 Extended ScaleByPowerOfTwo(Extended x, Extended y) {
   const Operand a = Unpack(x), n = Unpack(y);
-  if (!IsNumber(a) || !IsNumber(n)) return SpecialResult(a, x, n, y);
+  if (!IsNumber(a) || !IsNumber(n)) return NoNumberResult(a, x, n, y);
   if (a.denormal || n.denormal) Raise(kDenormalFlag);
   if (n.kind == Kind::kInfinity) {
     // x 2^+inf and x 2^-inf: infinity and zero, except for 0 x 2^+inf and

@@ -197,7 +197,7 @@ bool TryRounding(bool sign, int32_t exponent, uint64_t m, int n, bool last, Exte
 
 Extended TwoToThePowerMinusOne(Extended x) {
   const Operand f = Unpack(x);
-  if (!IsNumber(f)) return SpecialResult(f, x);
+  if (!IsNumber(f)) return NoNumberResult(f, x);
   if (f.kind == Kind::kInfinity) return f.sign ? Pack(true, kBias, kIntegerBit) : x;  // -1 and +inf
   if (f.kind == Kind::kZero) return x;
   if (f.denormal) Raise(kDenormalFlag);

@@ -9,7 +9,7 @@ Extended Quieted(Extended x) { return {x.significand | kQuietBit, x.sign_exponen
 
 }  // namespace
 
-Extended SpecialResult(const Operand& a, Extended x) {
+Extended NoNumberResult(const Operand& a, Extended x) {
   if (a.kind == Kind::kUnsupported) {
     Raise(kInvalidFlag);
     return kIndefinite;
@@ -18,7 +18,7 @@ Extended SpecialResult(const Operand& a, Extended x) {
   return Quieted(x);
 }
 
-Extended SpecialResult(const Operand& a, Extended x, const Operand& b, Extended y) {
+Extended NoNumberResult(const Operand& a, Extended x, const Operand& b, Extended y) {
   if (a.kind == Kind::kUnsupported || b.kind == Kind::kUnsupported) {
     Raise(kInvalidFlag);
     return kIndefinite;
