@@ -40,15 +40,16 @@ def scaled(rows, size):
     return [[rows[y][x] for x in index] for y in index]
 
 
-def png(rows):
-    """An 8-bit RGBA PNG with no time or text chunks."""
+def png_bytes(pixels):
+    """pixels: rows of (r, g, b, a). An 8-bit RGBA PNG with no time or text
+    chunks, so the same picture always gives the same bytes."""
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data
                 + struct.pack(">I", zlib.crc32(kind + data)))
 
-    h, w = len(rows), len(rows[0])
-    raw = b"".join(b"\0" + bytes(c for colour in row for c in rgba(colour))
-                   for row in rows)
+    h, w = len(pixels), len(pixels[0])
+    raw = b"".join(b"\0" + bytes(v for pixel in row for v in pixel)
+                   for row in pixels)
     return (b"\x89PNG\r\n\x1a\n"
             + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(raw, 9))
@@ -68,7 +69,7 @@ def main(argv):
         folder = os.path.join(outdir, "%dx%d" % (size, size), "apps")
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, name + ".png"), "wb") as f:
-            f.write(png(scaled(rows, size)))
+            f.write(png_bytes([[rgba(c) for c in row] for row in scaled(rows, size)]))
     return 0
 
 

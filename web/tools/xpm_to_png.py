@@ -1,47 +1,25 @@
 """The window's XPM pictures as PNG files for the page.
 
-The XPM reader is the one that checks the pictures (app/resources/make_images.py),
-so the page shows exactly the pixels the window shows. Scaling repeats pixels:
-the pictures are pixel art and must stay sharp.
+The XPM reader is the one that checks the pictures (app/resources/make_images.py)
+and the PNG writer the one that makes the desktop's icons (scale_icon.py beside
+it), so the page shows exactly the pixels the window shows. Scaling repeats
+pixels: the pictures are pixel art and must stay sharp.
 """
 
-import importlib.util
 import os
-import struct
-import zlib
+import sys
 
 RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app", "resources")
+sys.path.insert(0, RESOURCES)
 
-
-def _load_make_images():
-    spec = importlib.util.spec_from_file_location("make_images", os.path.join(RESOURCES, "make_images.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
-read_xpm = _load_make_images().read_xpm
+from make_images import read_xpm  # noqa: E402
+from scale_icon import png_bytes  # noqa: E402
 
 
 def _rgba(colour, transparent):
     if colour == "None" or colour == transparent:
         return (0, 0, 0, 0)
     return (int(colour[1:3], 16), int(colour[3:5], 16), int(colour[5:7], 16), 255)
-
-
-def _chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
-def png_bytes(pixels):
-    """pixels: rows of (r, g, b, a). An 8-bit RGBA PNG with no metadata, so the
-    same picture always gives the same bytes."""
-    height, width = len(pixels), len(pixels[0])
-    raw = b"".join(b"\0" + bytes(v for pixel in row for v in pixel) for row in pixels)
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", header) +
-            _chunk(b"IDAT", zlib.compress(raw, 9)) + _chunk(b"IEND", b""))
 
 
 def picture(name, scale=1, glyph=False):
