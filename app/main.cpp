@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Start-up and end of the program.
 #include <QIcon>
 #include <cstdio>

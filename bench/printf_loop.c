@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 /* The yardstick for poisson-table: the same recurrence in plain C, each term
    printed with printf. Not part of the program. */
 #include <math.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Rows per second of the row format, the reader and whole runs.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The poisson maintainers
 # Cross build for ARM64 (Linux) with Debian's cross compiler; the ARM64
 # libraries come from Debian's arm64 packages beside the native ones, and the
 # built programs (tests included) run under qemu-aarch64:

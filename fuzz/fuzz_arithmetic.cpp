@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The software arithmetic against the x87 from raw operand bytes: the same
 // ten bytes and six flags for every operation, and for 2^f - 1 the correctly
 // rounded value (MPFR) wherever f2xm1 is defined.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // FormatRow, ScientificText and ToDecimalForm on every 80-bit pattern: zeros,
 // subnormals, pseudo-denormals, unnormals, infinities, pseudo-infinities and
 // every kind of NaN. The digits are checked against the exact value of the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // What the fuzz targets share: putting the x87 unit into a caller's mode
 // picked by one input byte, reading it back, and failing loudly.
 #pragma once

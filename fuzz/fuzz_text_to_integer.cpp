@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // TextToInteger against a reader of its own that keeps the whole number and
 // checks the range only at the end.
 //

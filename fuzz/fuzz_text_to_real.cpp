@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // TextToReal against a recognizer of its grammar and a rough value of its own.
 //
 // Input: byte 0 chooses the mark (bit 0: ',' when set, '.' when clear) and,

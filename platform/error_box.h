@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The error box: the application's caption, the error icon, the text as plain
 // text and one OK button, modal to the whole program.
 #pragma once

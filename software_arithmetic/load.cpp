@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // fild, fldl2e and fchs: values that need no rounding in this mode.
 #include "operands.h"
 

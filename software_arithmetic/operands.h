@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // What the operations share: the flags they raise, the fields of a value, the
 // operand kinds the x87 tells apart, and its rules for the operands that are
 // no numbers (NaNs, and the encodings it refuses).

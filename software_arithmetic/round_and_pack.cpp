@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The one rounding routine every arithmetic result goes through.
 #include "operands.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // 2^f - 1 for |f| <= 1, the exact value rounded once to 64 bits.
 //
 // With f = M x 2^E and x = f ln 2:

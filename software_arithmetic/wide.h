@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Products and quotients wider than 64 bits. With unsigned __int128 the
 // compiler does the work; without it, 32-bit halves do. Both forms stay
 // callable so that a test can hold the portable one against the other.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The fields of an Extended value: sign, 15-bit biased exponent, and the
 // 64-bit significand whose top bit is the explicit integer bit.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // How an error condition of the arithmetic becomes an exception.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The three tables behind ScaleByPowerOfTen: 10^i, 10^(32 i) and 10^(512 i),
 // each the Extended value nearest to its power of ten.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The writers behind FormatRow and ToDecimalForm, for callers that already run
 // in the program's floating-point mode and format many values: no allocation,
 // no mode switch.

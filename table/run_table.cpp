@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 #include "arithmetic.h"
 #include "extended_bits.h"
 #include "row_text.h"

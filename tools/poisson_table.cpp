@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // poisson-table A M: the rows of one run on standard output, one a line.
 #include <unistd.h>
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The poisson maintainers
 """Draws the program's three bitmaps and writes them as XPM text.
 
     python3 make_images.py          rewrite formula.xpm, retry.xpm, poisson.xpm

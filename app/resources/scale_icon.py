@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The poisson maintainers
 """Writes the icon as PNG files for the desktop's icon theme.
 
     python3 scale_icon.py poisson.xpm OUTDIR SIZE...

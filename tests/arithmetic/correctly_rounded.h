@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The correctly rounded 2^f - 1 of an Extended f, with the flags the
 // program's mode raises for it, from MPFR's exp2m1.
 #pragma once

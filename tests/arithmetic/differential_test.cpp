@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The software arithmetic against the x87 itself: for every operation, every
 // pair of edge operands and a few million seeded random patterns give the
 // same ten bytes and the same six exception flags (compare: the same

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Operands for comparing the software arithmetic with the x87: the edge
 // values of every encoding class, and seeded random bit patterns that favour
 // the places where rounding, underflow, overflow and cancellation happen.

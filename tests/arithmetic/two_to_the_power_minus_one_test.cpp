@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // 2^f - 1 in software is the exact value rounded once: checked against MPFR's
 // correctly rounded exp2m1 on edge and seeded random f over the whole domain
 // |f| <= 1, denormals included, and on f chosen so close to a rounding

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The portable forms of the wide products and quotients, held against the
 // compiler's 128-bit arithmetic.
 #include "wide.h"

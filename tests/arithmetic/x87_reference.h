@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The x87 itself, one instruction at a time, in the program's mode: each call
 // starts from a freshly initialised unit (fninit loads control word 0x037F:
 // 64-bit significand, rounding to nearest, every exception masked), loads

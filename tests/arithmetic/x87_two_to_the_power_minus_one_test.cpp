@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The x87's own f2xm1 against the correctly rounded 2^f - 1.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The poisson maintainers
 # The command-line conventions of a program: --help and -h on standard output
 # with exit 0, --version as "NAME VERSION", a wrong call refused with the usage
 # on standard error and exit 2. No display is needed for any of them.

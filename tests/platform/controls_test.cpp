@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Controls in a plain Qt application, without the program's application
 // object: an exception that leaves a handler goes to whatever handler is
 // installed, and to Qt's message handler when there is none.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The memo on its own: lines appended in one update read, copy and select as
 // lines, whatever groups the memo keeps them in, and typing among them
 // behaves as in any text.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The poisson maintainers
 """Draws which part of the code depends on which, and fails on a circle.
 
 A part is a header together with the source of the same name (form.h and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The decimal mark: where RefreshDecimalMark takes it from, and that the
 // reader and the row format follow it as soon as it changes.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The factors of ScaleByPowerOfTen. Every table entry is proved to be the
 // Extended value nearest to its power of ten by exact integer arithmetic,
 // so that no compiler's reading of a decimal literal is trusted.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Seeded random comparisons with exact arithmetic (GMP rationals, MPFR):
 // - texts whose reading makes a single rounding, against the nearest Extended
 //   value of their decimal value;

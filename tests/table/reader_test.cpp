@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The two readers: what each text reads as, bit for bit, and which texts are
 // refused with which message.
 //

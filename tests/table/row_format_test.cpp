@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The text of a row: the k field, the 15-digit scientific form of the value,
 // the decimal form behind it, and what odd x87 encodings print as.
 //

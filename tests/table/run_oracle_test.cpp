@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Whole runs against their replay in MPFR (run_replay.h): every row's text,
 // where the run stops, and how it fails, for chosen a and for seeded random a,
 // over runs of thousands of rows that go through the subnormal range to zero.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // A run of the table replayed in MPFR, without the table library: every value
 // has the Extended format's 64-bit significand and exponent range, subnormals
 // included, and each step rounds to nearest even exactly where the run rounds.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // A whole run: which calls reach the output area, in which order, and what a
 // failure leaves behind.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // What the table tests share: Extended values built from exact bit patterns,
 // readable failure output for them, the outcome of a call that may throw, and
 // a fixture that guards the control word and the decimal mark.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The poisson maintainers
 # Runs every line of a runs file (locale, a, m) with two poisson-table
 # commands and requires the same standard output, standard error and exit
 # code from both.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The poisson maintainers
 # poisson-table as a user runs it: rows on standard output, the error text on
 # standard error, and the exit code. The arguments are the command that runs
 # the tool (in a cross build: the emulator, its options, then the tool).

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The poisson maintainers
 """Asks an X window to close, the way a window manager's close button does."""
 import sys
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The main window on the offscreen platform: what the user sees at start, where
 // everything stands, how the keys move and click, the runs and their failures
 // as the user meets them, and the pure rules behind it.

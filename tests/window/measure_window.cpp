@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // window_measure A M: one run in the real window on the display at hand, and
 // what it costs: the time from the click on "OK" to the last row painted (and
 // the processor time the program spent meanwhile, which a busy machine

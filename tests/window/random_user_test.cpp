@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // A user at the window on the offscreen platform: a few thousand random
 // actions (typing, editing, moving the focus, clicks, double-clicks and keys on
 // the buttons, the real error box closed in the user's ways, a change of the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The poisson maintainers
 # Drives the real program on a virtual X server as a user does: types a, Enter,
 # types m, clicks "OK", closes an error box with Enter or a long run's progress
 # with Escape, then selects the rows with Ctrl+A, copies them with Ctrl+C and

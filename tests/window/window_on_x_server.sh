@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The poisson maintainers
 # Starts the real program on a virtual X server, checks a few pixels of its
 # window that only a correct window has, and closes it as a window manager
 # would: the process must end with code 0.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // export_layout OUTPUT.json: the window as the desktop program lays it out,
 // for the browser page to build the same controls from. Run it on a screen of
 // 96 pixels per inch whose windows have no frame, as the page has none: the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The decimal mark for input and rows: the decimal separator of the browser's
 // first preferred language when that is one ASCII character, "." otherwise.
 //   "ru-RU" -> ","   "en-US" -> "."   "de" -> ","   "ar-EG" -> "." (its mark is not ASCII)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The error box: a modal window over the page with the application title as
 // its caption, the error icon, the message and one "OK". The page behind it
 // takes no input; afterwards the focus is back where it was.

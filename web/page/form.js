@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Builds the window's controls from the desktop window's layout (layout.js):
 // each control at its place and size, with its font, text and accessible name,
 // its designed event bound to the window's handler of that name, and the

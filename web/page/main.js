@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The page: the window built from the desktop window's layout, and the
 // service worker that keeps the site for use without a network.
 import layout from './layout.js';

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The window's three actions, as the desktop window has them: Enter in the
 // a-field moves on to the m-field, "OK" runs the table into the output area,
 // "Повтор" empties both fields. The worker owns the run; the page owns the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The output area: an editable plain-text field that wraps, fed with whole
 // lines. Its text is exactly the text of its nodes, so what a copy gives is
 // what was put in, one row a line.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The progress of a long run: a modal box with a bar and "Отмена". Cancel and
 // Escape both end the run; the focus goes back where it was.
 import { keepFocusOn } from './modal_box.js';

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Rows as they come from the worker, put into the output area a frame at a
 // time. However fast the worker writes, the page gets its turn between two
 // frames: it takes the user's input, shows the progress and paints.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The run, away from the page: the table library in WebAssembly runs the
 // whole table and hands its rows back in batches as it goes.
 import createTableModule from './table.js';

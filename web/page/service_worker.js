@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Keeps every file of the site, so that after one visit the page works with
 // no network at all. The build fills in the list of files and a version
 // that changes with any of them; a new version takes over once no page of

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The page's side of a run: the Web Worker that holds the table library runs
 // it, and this hands the run's events to the page as they come. Cancelling
 // ends the worker at once, whatever row it is at; the next run gets a fresh

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Debian's Chromium, headless, driven by puppeteer-core, and the built site
 // served on a free loopback port: what every browser test and measurement
 // starts from.

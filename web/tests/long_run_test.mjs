@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // A long run: the page stays alive, takes no input meanwhile, shows its
 // progress with "Отмена" after about half a second, and a cancel keeps the
 // rows so far without a box. A long table copies out whole.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Measures the browser edition in headless Chromium: the time from the click
 // on "OK" to the last row on the screen for 10^4, 10^5 and 10^6 rows and for
 // the largest table the page holds, the browser's memory with that table

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // What a user does at the page, and what the tests read back: typing into
 // the fields, pressing "OK" in one of its ways, copying the output area out
 // through the clipboard, reading and closing the error box.

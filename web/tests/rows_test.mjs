@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Runs typed as a user types them: the rows copied out of the output area
 // equal poisson-table's, byte for byte, and a failure shows the same text in
 // the error box as the tool reports, with the rows before it kept.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The page's window as a PNG, from the built site in build-web/site:
 //   node web/tests/screenshot.mjs [OUTPUT.png [A M]]
 // (default docs/page.png); with A and M typed in and run first.

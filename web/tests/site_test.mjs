@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The site as a whole: only its own scripts and WebAssembly may run, it asks
 // no other origin for anything, the console stays free of errors, it can be
 // installed, after one visit it works with the server gone, and a library

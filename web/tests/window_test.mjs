@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The page as the window: controls where the desktop window has them, with
 // its texts and accessible names; the keys and the focus; "Повтор"; the
 // error box with each of its texts; what the page keeps after a failure.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The poisson maintainers
 """Puts the browser edition's static site together.
 
     build_site.py --layout LAYOUT.json --wasm DIR --out SITE

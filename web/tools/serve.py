@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The poisson maintainers
 """Serves a built site folder on the loopback interface until stopped.
 
     serve.py SITE [--port 8080] [--quiet]

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The poisson maintainers
 """The window's XPM pictures as PNG files for the page.
 
 The XPM reader is the one that checks the pictures (app/resources/make_images.py)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The table library's entry for the browser page: one run, whose rows go back
 // to JavaScript in batches, and whose failure comes back as the text of the
 // error box.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // A probability table run into the memo, with a window that stays alive while
 // the rows come: they go in in large batches, the window repaints between
 // them, and a run that takes a while shows its progress with a Cancel

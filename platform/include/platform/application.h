@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The application object: title, icon, the forms it owns, the message loop,
 // and the default handling of an exception that leaves an event handler.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Push buttons. Neither is a default or cancel button: Enter and Space click
 // the focused button, Escape clicks none.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // What every control on a form has: a position and a size in the design's
 // words, and the Qt widget that draws it.
 #pragma once

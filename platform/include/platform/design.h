@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // A form's design as data: the form's own properties and its controls in load
 // order. Positions and sizes in pixels, relative to the parent's client area.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Fitting a design made on one screen to another: fonts, positions and sizes
 // follow the screen's resolution S (pixels per inch) and the height t of "0" in
 // the form's font on that screen.

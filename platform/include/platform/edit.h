@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // A single-line input field: its height follows its font, and a focus that
 // comes from the keyboard or from the program selects the whole text.
 #pragma once

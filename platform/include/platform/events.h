@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Event handlers as the window's design binds them: by name, to a function of
 // the form that takes the object that raised the event.
 #pragma once

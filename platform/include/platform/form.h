@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // A top-level window loaded from its design: fixed frame, window menu and
 // close button only, controls created and bound to the form's handlers by name.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // A picture drawn unscaled with its top-left corner at the control's.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // A caption that fits itself to its text, line by line, on its own colour.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // A long action on a form, such as a run that writes many rows into it. While
 // it lasts the form repaints between steps but takes no input; once it has
 // taken a while a progress dialog with a Cancel button shows; a request to

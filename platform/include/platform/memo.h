@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The multi-line text field: wraps at its right edge, has no scroll bars,
 // takes Enter as a new line and leaves Tab to the focus chain.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // A frame: a raised bevel one pixel wide, no caption, never focused.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The x87's 80-bit extended arithmetic in integer code, as the program uses
 // it: a 64-bit significand, rounding to nearest with ties to even, gradual
 // underflow, every exception masked and noted in a flag. Each operation

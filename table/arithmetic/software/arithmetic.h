@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The operations the table computes with, in the software arithmetic: its
 // operators for + - * / and comparisons, and its functions for the rest.
 // The flags are the software's.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The program's mode and the flags in the software arithmetic. It has only
 // the one mode, and its flags are its own: no other code (Qt, the C library)
 // can raise one.

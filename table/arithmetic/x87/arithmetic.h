@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The operations the table computes with, on the x87 unit: the compiler's
 // long double arithmetic for + - * / and comparisons, and the unit's own
 // instructions for the rest. Everything is inline, so that the table's code

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The program's mode and the flags on the x87 unit.
 #include "table/floating_point.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The program's one floating-point mode and the conditions that count as
 // arithmetic errors, whichever arithmetic computes the table: the x87 unit,
 // or the software arithmetic, which only knows this mode. Traps stay masked

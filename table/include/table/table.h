@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The probability table: reading the two inputs, the terms of the law
 // P(X = k) = a^k e^-a / k!, and the text of each row. No window, no Qt.
 #pragma once

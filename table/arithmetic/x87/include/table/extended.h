@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
 // Every value of the table lives in the x87 80-bit format: the compiler's
 // long double, computed by the x87 unit.
 #pragma once
