@@ -4,6 +4,18 @@
 // first preferred language when that is one ASCII character, "." otherwise.
 //   "ru-RU" -> ","   "en-US" -> "."   "de" -> ","   "ar-EG" -> "." (its mark is not ASCII)
 export function decimalMarkFor(language) {
+  // Asking the browser takes a while the first time; every run asks.
+  let mark = marks.get(language);
+  if (mark === undefined) {
+    mark = markOf(language);
+    marks.set(language, mark);
+  }
+  return mark;
+}
+
+const marks = new Map();
+
+function markOf(language) {
   try {
     const parts = new Intl.NumberFormat(language).formatToParts(1.5);
     const mark = parts.find((part) => part.type === 'decimal')?.value ?? '';

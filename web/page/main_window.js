@@ -9,7 +9,6 @@ import { showErrorBox } from './error_box.js';
 import { buildForm } from './form.js';
 import { OutputArea } from './output_area.js';
 import { ProgressBox } from './progress_box.js';
-import { RowFeed } from './row_feed.js';
 import { TableRunner } from './table_runner.js';
 
 // While a run goes on, the window takes no input, as the desktop window
@@ -71,19 +70,13 @@ export function createMainWindow(layout, host) {
       progressShown = true;
       progress.show();
     };
-    // A page busy with rows could keep the timer waiting; each batch shown
-    // looks at the clock as well.
+    // A page busy with rows could keep the timer waiting; each batch taken
+    // in looks at the clock as well.
     const timer = setTimeout(showProgress, layout.quietMilliseconds);
-    const feed = new RowFeed(output, (count) => {
-      written += count;
-      progress.value = written;
-      if (performance.now() - started >= layout.quietMilliseconds) showProgress();
-    });
     let cancelled = false;
     cancelRun = () => {
       cancelled = true;
       runner.cancel();
-      feed.discard();
     };
     let result;
     try {
@@ -99,10 +92,12 @@ export function createMainWindow(layout, host) {
           progress.total = rows;
         },
         rows(text, count) {
-          feed.push(text, count);
+          output.appendLines(text, count);
+          written += count;
+          progress.value = written;
+          if (performance.now() - started >= layout.quietMilliseconds) showProgress();
         },
       });
-      await feed.drained();
     } finally {
       clearTimeout(timer);
     }

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
+// The output area's lines against the plainest model of a text: one string.
+// Runs without a browser.
+import assert from 'node:assert/strict';
+import { describe, it } from 'node:test';
+import { TextLines } from '../page/text_lines.js';
+
+// A text as one string, positions turned into offsets by splitting it.
+class PlainText {
+  text = '';
+
+  get lines() {
+    return this.text.split('\n');
+  }
+
+  offset({ line, column }) {
+    return this.lines.slice(0, line).reduce((sum, l) => sum + l.length + 1, 0) + column;
+  }
+
+  appendLines(rows) {
+    const cut = this.text.lastIndexOf('\n') + 1;
+    this.text = this.text.slice(0, cut) + rows + this.text.slice(cut);
+  }
+
+  replace(from, to, text) {
+    this.text = this.text.slice(0, this.offset(from)) + text + this.text.slice(this.offset(to));
+  }
+}
+
+// A small generator with a seed, so that a failure can be run again.
+function generator(seed) {
+  let state = seed >>> 0;
+  return (n) => {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return state % n;
+  };
+}
+
+function randomPosition(plain, random) {
+  const lines = plain.lines;
+  const line = random(lines.length);
+  return { line, column: random(lines[line].length + 1) };
+}
+
+function randomText(random) {
+  const alphabet = ['a', 'б', '\n', '7', ' ', '\n\n', 'E-001', '😀'];
+  let text = '';
+  for (let n = random(5); n > 0; --n) text += alphabet[random(alphabet.length)];
+  return text;
+}
+
+function assertSame(lines, plain, context) {
+  assert.equal(lines.text(), plain.text, context);
+  assert.equal(lines.lineCount, plain.lines.length, context);
+  plain.lines.forEach((line, i) => assert.equal(lines.line(i), line, `${context}, line ${i}`));
+  const last = plain.lines.length - 1;
+  assert.deepEqual(lines.end, { line: last, column: plain.lines[last].length }, context);
+}
+
+describe('the output area\'s lines', () => {
+  it('start as one empty line', () => {
+    const lines = new TextLines();
+    assert.equal(lines.lineCount, 1);
+    assert.equal(lines.line(0), '');
+    assert.deepEqual(lines.end, { line: 0, column: 0 });
+  });
+
+  it('hold batches of rows before the last line, and clear', () => {
+    const lines = new TextLines();
+    lines.appendLines('m=   1 :  a\nm=   2 :  b\n', 2);
+    lines.appendLines('m=   3 :  c\n');
+    assert.equal(lines.text(), 'm=   1 :  a\nm=   2 :  b\nm=   3 :  c\n');
+    assert.deepEqual([lines.line(1), lines.line(2), lines.line(3)], ['m=   2 :  b', 'm=   3 :  c', '']);
+    assert.equal(lines.textBetween({ line: 0, column: 10 }, { line: 2, column: 4 }), 'a\nm=   2 :  b\nm=  ');
+    lines.clear();
+    assert.equal(lines.text(), '');
+    assert.equal(lines.lineCount, 1);
+  });
+
+  it('find every line of a large batch, from its start and from its end', () => {
+    const rows = Array.from({ length: 1000 }, (_, k) => `m=${String(k + 1).padStart(4)} :  ${k * k}`);
+    for (const order of [[999, 0, 500], [0, 999, 500], [500, 999, 0]]) {
+      const lines = new TextLines();
+      lines.appendLines(rows.map((row) => `${row}\n`).join(''), rows.length);
+      for (const i of order) assert.equal(lines.line(i), rows[i]);
+      rows.forEach((row, i) => assert.equal(lines.line(i), row));
+    }
+  });
+
+  it('give back the position after a replacement', () => {
+    const lines = new TextLines();
+    lines.appendLines('abc\ndef\n');
+    const cases = [
+      { from: [0, 1], to: [0, 2], text: 'XY', end: [0, 3] },
+      { from: [0, 4], to: [1, 1], text: '', end: [0, 4] },
+      { from: [0, 0], to: [0, 0], text: '1\n22\n', end: [2, 0] },
+      { from: [3, 0], to: [3, 0], text: 'tail', end: [3, 4] },
+    ];
+    for (const { from, to, text, end } of cases) {
+      const at = lines.replace({ line: from[0], column: from[1] }, { line: to[0], column: to[1] }, text);
+      assert.deepEqual(at, { line: end[0], column: end[1] }, JSON.stringify({ from, to, text }));
+    }
+    assert.equal(lines.text(), '1\n22\naXYcef\ntail');
+  });
+
+  it('agree with a plain string over random edits', () => {
+    for (const seed of [1, 2, 3, 20261216]) {
+      const random = generator(seed);
+      const lines = new TextLines();
+      const plain = new PlainText();
+      for (let step = 0; step < 400; ++step) {
+        const context = `seed ${seed}, step ${step}`;
+        if (random(4) === 0) {
+          let rows = '';
+          for (let n = 1 + random(4); n > 0; --n) rows += `m=${String(step).padStart(4)} :  ${random(1000)}\n`;
+          lines.appendLines(rows);
+          plain.appendLines(rows);
+        } else {
+          let from = randomPosition(plain, random);
+          let to = randomPosition(plain, random);
+          if (plain.offset(to) < plain.offset(from)) [from, to] = [to, from];
+          assert.equal(lines.textBetween(from, to), plain.text.slice(plain.offset(from), plain.offset(to)), context);
+          const text = randomText(random);
+          const end = lines.replace(from, to, text);
+          plain.replace(from, to, text);
+          assert.equal(plain.offset(end), plain.offset(from) + text.length, context);
+        }
+        assertSame(lines, plain, context);
+      }
+    }
+  });
+});
