@@ -137,16 +137,27 @@ export class OutputArea {
   }
 
   // Puts into the page the lines around the view and those of the
-  // selection, keeping the elements of lines that stay (the browser's
-  // selection lives in them), and scrolls to the view's top.
+  // selection, and scrolls to the view's top.
   #render() {
     this.#renderQueued = false;
+    this.#putInPage(this.#wantedItems());
+    const element = this.#element;
+    const scrollTop = this.#top === atEnd ? element.scrollHeight - element.clientHeight
+      : this.#shownLines.get(Math.min(this.#top.line, this.#lines.lineCount - 1)).offsetTop + this.#top.offset;
+    // The same place again would stop a smooth scroll on its way.
+    if (Math.abs(element.scrollTop - scrollTop) >= 1) element.scrollTop = scrollTop;
+    this.#top = this.#topAt(element.scrollTop);
+  }
+
+  // The lines the page should hold, and gaps for the lines between: two
+  // pages above the view's top and three below, and the lines where the
+  // selection begins and ends.
+  #wantedItems() {
     const count = this.#lines.lineCount;
     const page = this.#pageLines();
     const topLine = Math.min(this.#top.line, count - 1);
     const first = this.#top === atEnd ? Math.max(0, count - 3 * page) : Math.max(0, topLine - 2 * page);
     this.#around = [first, Math.min(count, Math.max(first, topLine) + 3 * page)];
-
     const ranges = [this.#around];
     for (const { line } of [this.#selection.anchor, this.#selection.focus]) {
       if (line < this.#around[0] || line >= this.#around[1]) ranges.push([line, line + 1]);
@@ -161,12 +172,18 @@ export class OutputArea {
       next = to;
     }
     if (next < count) wanted.push({ gap: [next, count] });
+    return wanted;
+  }
 
-    const keep = new Set(wanted.filter((item) => item.gap === undefined).map((item) => item.line));
+  // Makes the page hold `wanted`, in order. The elements of lines that stay
+  // are not moved: the browser's selection lives in them.
+  #putInPage(wanted) {
+    const staying = new Set(wanted.filter((item) => item.gap === undefined).map((item) => item.line));
     for (const item of this.#items) {
-      if (item.gap === undefined && keep.has(item.line) && this.#shownLines.get(item.line) === item.element) continue;
+      const current = item.gap === undefined && this.#shownLines.get(item.line) === item.element;
+      if (current && staying.has(item.line)) continue;
       item.element.remove();
-      if (item.gap === undefined && this.#shownLines.get(item.line) === item.element) this.#shownLines.delete(item.line);
+      if (current) this.#shownLines.delete(item.line);
     }
     const scale = this.#gapScale();
     const element = this.#element;
@@ -178,19 +195,13 @@ export class OutputArea {
       if (item.element === cursor) cursor = cursor.nextSibling;
       else element.insertBefore(item.element, cursor);
     }
+    // Whatever else the browser left in the area.
     while (cursor) {
       const stray = cursor;
       cursor = cursor.nextSibling;
       stray.remove();
     }
     this.#items = wanted;
-
-    if (this.#top === atEnd) {
-      element.scrollTop = element.scrollHeight;
-    } else {
-      element.scrollTop = this.#shownLines.get(topLine).offsetTop + this.#top.offset;
-    }
-    this.#top = this.#topAt(element.scrollTop);
   }
 
   #lineElement(line) {
@@ -386,8 +397,9 @@ export class OutputArea {
 
   #onBeforeInput(e) {
     // Text being composed (an input method) goes in as the browser puts it,
-    // and is read back when the composition ends.
-    if (e.inputType === 'insertCompositionText' || e.isComposing) return;
+    // and is read back when the composition ends; so does any input the
+    // browser will not let be cancelled.
+    if (!e.cancelable || e.inputType === 'insertCompositionText' || e.isComposing) return;
     e.preventDefault();
     if (e.inputType === 'historyUndo' || e.inputType === 'historyRedo') {
       this.#undo(e.inputType === 'historyRedo');
@@ -396,22 +408,23 @@ export class OutputArea {
     this.#takeSelection();
     const text = insertedText(e);
     if (text === null && !e.inputType.startsWith('delete')) return;
-    const { from, to } = this.#targetRange(e, text === null);
+    const { from, to } = this.#targetRange(e);
     if (text === null && comparePositions(from, to) === 0) return;
     this.#edit(from, to, text ?? '');
   }
 
   // Where an input event acts: the area's selection when it holds text
-  // (it may reach far beyond the lines in the page); else the range the
-  // browser names, or the character before or after the caret.
-  #targetRange(e, deleting) {
+  // (it may reach far beyond the lines in the page); else the character
+  // before or after the caret, or the range the browser names for a word,
+  // a line or a drop.
+  #targetRange(e) {
     const selected = ordered(this.#selection);
     if (!isCollapsed(this.#selection)) return selected;
     const caret = selected.from;
     if (e.inputType === 'deleteContentBackward') return { from: this.#step(caret, -1), to: caret };
     if (e.inputType === 'deleteContentForward') return { from: caret, to: this.#step(caret, 1) };
     const [target] = e.getTargetRanges?.() ?? [];
-    if (deleting && target) {
+    if (target && (e.inputType.startsWith('delete') || e.inputType === 'insertFromDrop')) {
       const from = this.#textPosition(target.startContainer, target.startOffset);
       const to = this.#textPosition(target.endContainer, target.endOffset);
       if (from && to) return comparePositions(from, to) <= 0 ? { from, to } : { from: to, to: from };
@@ -465,10 +478,11 @@ export class OutputArea {
     return { line: from.line + breaks, column: breaks === 0 ? from.column + text.length : last };
   }
 
-  // Input the browser put in on its own (a composition): the lines in the
-  // page are read back into the text.
+  // Input the browser put in on its own (a composition, or an input event
+  // it would not let be cancelled): the lines in the page are read back
+  // into the text. The area's own edits fire no input event.
   #onInput(e) {
-    if (!e.isComposing && e.inputType === 'insertCompositionText') this.#readBackLines();
+    if (!e.isComposing) this.#readBackLines();
   }
 
   #readBackLines() {
