@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
-// Measures the browser edition in headless Chromium: the time from the click
-// on "OK" to the last row on the screen for 10^4, 10^5 and 10^6 rows and for
-// the largest table the page holds, the browser's memory with that table
-// shown, select all and copy of it, and the site's size.
+// Measures the browser edition in the engine POISSON_ENGINE names (Chromium
+// when unset): the time from the click on "OK" to the last row on the screen
+// for 10^4, 10^5 and 10^6 rows and for the largest table the page holds; how
+// long the page's thread is held while rows come in; how long "Отмена" takes
+// from the moment it is asked for (lookup and click included) to the run's
+// end, also on a CPU slowed 4 times where the engine can do that; and in
+// Chromium the browser's memory, select all + copy, and the site's size.
 //   node web/tests/measure.mjs [repetitions]      (scripts/measure-web)
 import { readdir, readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { launchBrowser, openPage, readLayout, serveSite, siteFolder } from './browser.mjs';
+import { engine, launchBrowser, openPage, readLayout, serveSite, siteFolder } from './browser.mjs';
 import { allowClipboard, press, startOver, typeAndRun, waitForRun } from './page_driver.mjs';
 
 const repetitions = Number(process.argv[2] ?? 3);
-const counts = [10_000, 100_000, 1_000_000, (await readLayout()).mostRows];
+const mostRows = (await readLayout()).mostRows;
+const counts = [10_000, 100_000, 1_000_000, mostRows];
 // a = 1: rows reach zero after about 1750; a = 11000: the first 30,248 rows
 // are non-zero, with exponents near -4800, the slowest for the arithmetic.
 const means = ['1', '11000'];
@@ -36,73 +40,153 @@ async function browserMemory(pid) {
   return Math.round(total / 1024);
 }
 
+const lastRun = (page) => page.evaluate(() => {
+  const run = performance.getEntriesByName('table run').at(-1);
+  return { ms: run.duration, end: performance.timeOrigin + run.startTime + run.duration, ...run.detail };
+});
+
+// Watches the page's thread from the page itself: a timer that asks for
+// its turn every few milliseconds notes the longest it had to wait, which
+// is the longest the thread was held by anything else. In Chromium the Long
+// Tasks timeline names every task of 50 ms or more as well.
+const watchThread = (page) => page.evaluate(() => {
+  const watch = { longestWait: 0, longTasks: [] };
+  let last = performance.now();
+  const tick = () => {
+    const now = performance.now();
+    watch.longestWait = Math.max(watch.longestWait, now - last);
+    last = now;
+    watch.timer = setTimeout(tick, 4);
+  };
+  watch.timer = setTimeout(tick, 4);
+  if (PerformanceObserver.supportedEntryTypes?.includes('longtask')) {
+    watch.observer = new PerformanceObserver((list) => {
+      for (const task of list.getEntries()) watch.longTasks.push(task.duration);
+    });
+    watch.observer.observe({ type: 'longtask' });
+  }
+  window.threadWatch = watch;
+});
+
+const stopWatching = (page) => page.evaluate(() => {
+  const watch = window.threadWatch;
+  clearTimeout(watch.timer);
+  watch.observer?.disconnect();
+  // The timer's own period is no wait.
+  return { longestWait: Math.max(0, watch.longestWait - 4), longestTask: watch.observer ? Math.max(0, ...watch.longTasks) : null };
+});
+
 async function timeRun(page, a, m) {
   await startOver(page);
+  await watchThread(page);
   const before = await typeAndRun(page, a, String(m));
-  await waitForRun(page, before, 600000);
-  return page.evaluate(() => {
-    const run = performance.getEntriesByName('table run').at(-1);
-    return { ms: run.duration, ...run.detail };
-  });
+  await waitForRun(page, before, 900000);
+  return { ...await lastRun(page), ...await stopWatching(page) };
+}
+
+// "Отмена" as soon as the progress box is up: from the moment the click is
+// asked for to the run's end, both on the machine's clock.
+async function timeCancel(page, m) {
+  await startOver(page);
+  const before = await typeAndRun(page, '1', String(m));
+  await page.waitForSelector('#progress-box[open]', { timeout: 900000 });
+  const asked = Date.now();
+  await page.click('#progress-box-cancel');
+  await waitForRun(page, before, 900000);
+  const run = await lastRun(page);
+  return run.outcome === 'cancelled' ? run.end - asked : null;
 }
 
 const median = (values) => [...values].sort((x, y) => x - y)[Math.floor(values.length / 2)];
 const seconds = (ms) => (ms / 1000).toFixed(ms < 1000 ? 3 : 2);
+const range = (values, unit) => `${unit(median(values))} (${unit(Math.min(...values))}–${unit(Math.max(...values))})`;
+const milliseconds = (ms) => `${Math.round(ms)} ms`;
 
 const site = await serveSite();
 const browser = await launchBrowser();
 try {
-  await allowClipboard(browser, site.origin);
+  if (engine !== 'webkit') await allowClipboard(browser, site.origin);
   const page = await openPage(browser, site.url);
   await timeRun(page, '1', 3);  // the module compiled and warm
-  const idle = await browserMemory(browser.process().pid);
-  console.log('| m | a = 1 | a = 11000 |');
-  console.log('|---|---|---|');
+  const idle = engine === 'webkit' ? 0 : await browserMemory(browser.process().pid);
+  console.log(`## ${engine}\n`);
+  console.log('| m | a = 1 | a = 11000 | longest wait for the page\'s thread | longest task (Long Tasks) |');
+  console.log('|---|---|---|---|---|');
   let memory = 0;
   for (const m of counts) {
     const cells = [];
+    const waits = [];
+    const tasks = [];
     for (const a of means) {
       const times = [];
       for (let i = 0; i < repetitions; ++i) {
         const run = await timeRun(page, a, m);
         if (run.outcome !== 'done' || run.rows !== m) throw new Error(`a = ${a}, m = ${m}: ${JSON.stringify(run)}`);
         times.push(run.ms);
+        waits.push(run.longestWait);
+        if (run.longestTask !== null) tasks.push(run.longestTask);
       }
-      cells.push(`${seconds(median(times))} s (${seconds(Math.min(...times))}–${seconds(Math.max(...times))})`);
+      cells.push(`${range(times, seconds)} s`);
     }
-    if (m === counts.at(-1)) memory = await browserMemory(browser.process().pid);
-    console.log(`| ${m.toLocaleString('en-US')} | ${cells.join(' | ')} |`);
+    if (m === mostRows && engine !== 'webkit') memory = await browserMemory(browser.process().pid);
+    const taskCell = tasks.length ? (Math.max(...tasks) > 0 ? `${milliseconds(Math.max(...tasks))} at most` : 'none of 50 ms') : 'cannot tell';
+    console.log(`| ${m.toLocaleString('en-US')} | ${cells.join(' | ')} | ${range(waits, milliseconds)} | ${taskCell} |`);
   }
-  // The copy as the page handles it, between the first and the last listener.
-  await page.evaluate(() => {
-    window.addEventListener('copy', () => { window.copyStarted = performance.now(); }, { capture: true });
-    window.addEventListener('copy', () => { window.copyEnded = performance.now(); });
-  });
-  await page.focus('#Memo1');
-  await press(page, 'KeyA', ['Control']);
-  await press(page, 'KeyC', ['Control']);
-  const readStarted = Date.now();
-  const copied = await page.evaluate(() => navigator.clipboard.readText().then((text) => text.split('\n').length - 1));
-  const readTime = Date.now() - readStarted;
-  const copyTime = await page.evaluate(() => window.copyEnded - window.copyStarted);
-  console.log(`\nSelect all + copy of ${copied.toLocaleString('en-US')} rows: ${seconds(copyTime)} s in the page; ` +
-    `reading them back from the clipboard: ${seconds(readTime)} s`);
-  console.log(`Browser memory, all its processes: ${idle} MB with 3 rows shown, ${memory} MB with ` +
-    `${counts.at(-1).toLocaleString('en-US')} (${memory - idle} MB more)`);
+
+  const slowdowns = engine === 'chromium' ? [1, 4] : [1];
+  for (const rate of slowdowns) {
+    let session = null;
+    if (rate > 1) {
+      session = await page.createCDPSession();
+      await session.send('Emulation.setCPUThrottlingRate', { rate });
+    }
+    const delays = [];
+    for (let i = 0; i < repetitions; ++i) delays.push(await timeCancel(page, mostRows));
+    await session?.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    const ended = delays.filter((delay) => delay !== null);
+    const what = rate === 1 ? 'at normal speed' : `with the CPU slowed ${rate} times`;
+    console.log(`\n"Отмена" ${what}, from asking for the click to the run's end: ` +
+      (ended.length ? range(ended, milliseconds) : 'the run always ended first') +
+      (ended.length < delays.length ? ` (${delays.length - ended.length} runs ended before the click)` : ''));
+  }
+
+  if (engine === 'chromium') {
+    await startOver(page);
+    const before = await typeAndRun(page, '1', String(mostRows));
+    await waitForRun(page, before, 900000);
+    // The copy as the page handles it, between the first and the last listener.
+    await page.evaluate(() => {
+      window.addEventListener('copy', () => { window.copyStarted = performance.now(); }, { capture: true });
+      window.addEventListener('copy', () => { window.copyEnded = performance.now(); });
+    });
+    await page.focus('#Memo1');
+    await press(page, 'KeyA', ['Control']);
+    await press(page, 'KeyC', ['Control']);
+    const readStarted = Date.now();
+    const copied = await page.evaluate(() => navigator.clipboard.readText().then((text) => text.split('\n').length - 1));
+    const readTime = Date.now() - readStarted;
+    const copyTime = await page.evaluate(() => window.copyEnded - window.copyStarted);
+    console.log(`\nSelect all + copy of ${copied.toLocaleString('en-US')} rows: ${seconds(copyTime)} s in the page; ` +
+      `reading them back from the clipboard: ${seconds(readTime)} s`);
+    console.log(`Browser memory, all its processes: ${idle} MB with 3 rows shown, ${memory} MB with ` +
+      `${mostRows.toLocaleString('en-US')} (${memory - idle} MB more)`);
+  }
 } finally {
   await browser.close();
   await site.stop();
 }
 
-let raw = 0;
-let gzipped = 0;
-const files = [];
-for (const name of await readdir(siteFolder)) {
-  const data = await readFile(path.join(siteFolder, name));
-  raw += data.length;
-  gzipped += gzipSync(data, { level: 9 }).length;
-  files.push([name, (await stat(path.join(siteFolder, name))).size]);
+if (engine === 'chromium') {
+  let raw = 0;
+  let gzipped = 0;
+  const files = [];
+  for (const name of await readdir(siteFolder)) {
+    const data = await readFile(path.join(siteFolder, name));
+    raw += data.length;
+    gzipped += gzipSync(data, { level: 9 }).length;
+    files.push([name, (await stat(path.join(siteFolder, name))).size]);
+  }
+  files.sort((x, y) => y[1] - x[1]);
+  console.log(`Site: ${files.length} files, ${raw.toLocaleString('en-US')} bytes (${gzipped.toLocaleString('en-US')} gzipped); ` +
+    `largest: ${files.slice(0, 4).map(([name, size]) => `${name} ${size.toLocaleString('en-US')}`).join(', ')}`);
 }
-files.sort((x, y) => y[1] - x[1]);
-console.log(`Site: ${files.length} files, ${raw.toLocaleString('en-US')} bytes (${gzipped.toLocaleString('en-US')} gzipped); ` +
-  `largest: ${files.slice(0, 4).map(([name, size]) => `${name} ${size.toLocaleString('en-US')}`).join(', ')}`);
