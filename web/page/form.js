@@ -3,7 +3,8 @@
 // Builds the window's controls from the desktop window's layout (layout.js):
 // each control at its place and size, with its font, text and accessible name,
 // its designed event bound to the window's handler of that name, and the
-// designed tab order, which wraps around as in the window.
+// designed tab order, which wraps around as in the window. The label that
+// titles the window is the page's heading.
 
 const tabStopKinds = new Set(['edit', 'button', 'bitbtn', 'memo']);
 
@@ -29,10 +30,10 @@ function pictureElement(picture) {
   return image;
 }
 
-function createControl(control, pictures) {
+function createControl(control, pictures, heading) {
   switch (control.kind) {
     case 'label': {
-      const label = document.createElement('div');
+      const label = document.createElement(control.name === heading ? 'h1' : 'div');
       label.textContent = control.text;
       return label;
     }
@@ -61,6 +62,10 @@ function createControl(control, pictures) {
       memo.setAttribute('role', 'textbox');
       memo.setAttribute('aria-multiline', 'true');
       memo.spellcheck = false;
+      // An editable area is a tab stop already; saying so lets tools that
+      // know focus only by tabindex (axe-core) see that its rows can be
+      // scrolled from the keyboard.
+      memo.tabIndex = 0;
       try {
         memo.contentEditable = 'plaintext-only';
       } catch {
@@ -131,8 +136,9 @@ function wrapTabOrder(stops) {
   });
 }
 
-// Creates the controls inside `host` and returns them by their names.
-export function buildForm(layout, host, handlers) {
+// Creates the controls inside `host` and returns them by their names;
+// `heading` names the label that becomes the page's heading.
+export function buildForm(layout, host, handlers, heading) {
   host.style.width = `${layout.clientWidth}px`;
   host.style.height = `${layout.clientHeight}px`;
   host.style.fontSize = `${layout.font.pixelSize}px`;
@@ -147,7 +153,7 @@ export function buildForm(layout, host, handlers) {
   ];
   const controls = {};
   for (const control of ordered) {
-    const element = createControl(control, layout.pictures);
+    const element = createControl(control, layout.pictures, heading);
     element.classList.add(kindClass[control.kind]);
     element.id = control.name;
     place(element, control);

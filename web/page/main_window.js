@@ -123,7 +123,8 @@ export function createMainWindow(layout, host) {
     },
   };
 
-  controls = buildForm(layout, host, handlers);
+  // The two-line title over the fields says what the page is for.
+  controls = buildForm(layout, host, handlers, 'Label1');
   const memo = layout.controls.find((control) => control.name === 'Memo1');
   output = new OutputArea(controls.Memo1, memo.font.lineSpacing);
   output.appendLines(memo.text);

@@ -16,6 +16,7 @@ Runs under Debian's /usr/bin/python3, which has fontTools.
 """
 
 import argparse
+import colorsys
 import hashlib
 import html
 import json
@@ -88,9 +89,54 @@ def write_fonts(out):
     shutil.copyfile(DEJAVU_LICENSE, os.path.join(out, "dejavu-fonts-license.txt"))
 
 
+# What text needs against its background to be read by people with low vision:
+# the contrast of WCAG 2, for text below 18 pt (14 pt bold).
+READABLE_CONTRAST = 4.5
+
+
+def rgb(colour):
+    return tuple(int(colour[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def relative_luminance(colour):
+    def linear(channel):
+        c = channel / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(channel) for channel in rgb(colour))
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(first, second):
+    lighter, darker = sorted((relative_luminance(first), relative_luminance(second)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+def readable_background(background, text):
+    """The shade of `background` nearest to it on which `text` reads: the same
+    hue and saturation, the lightness moved away from the text's just far
+    enough. A background that reads already is kept."""
+    if contrast(background, text) >= READABLE_CONTRAST:
+        return background
+    hue, lightness, saturation = colorsys.rgb_to_hls(*(c / 255 for c in rgb(background)))
+    # Steps far finer than one 8-bit level of any channel: the first shade
+    # that reads is the nearest one.
+    step = -1e-4 if relative_luminance(text) > relative_luminance(background) else 1e-4
+    while 0 <= lightness <= 1:
+        lightness += step
+        channels = colorsys.hls_to_rgb(hue, min(max(lightness, 0), 1), saturation)
+        shade = "#" + "".join("%02x" % round(c * 255) for c in channels)
+        if contrast(shade, text) >= READABLE_CONTRAST:
+            return shade
+    sys.exit("build_site: no shade of %s reads under %s" % (background, text))
+
+
 def palette_css(colours):
     lines = ["/* The desktop window's colours. Written by the build from its layout. */", ":root {"]
     lines += ["  --%s: %s;" % (PALETTE_NAMES[key], colours[key]) for key in sorted(colours)]
+    # The desktop's highlight under highlighted text may be too light to read
+    # (Fusion's blue under white): the page's boxes' captions and selections
+    # take the nearest shade of it that reads.
+    lines += ["  --readable-highlight: %s;" % readable_background(colours["highlight"], colours["highlightedText"])]
     return "\n".join(lines) + "\n}\n"
 
 
