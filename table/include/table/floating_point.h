@@ -27,6 +27,10 @@ inline constexpr uint16_t kExceptionFlags = 0x007F;
 // inexact results pass quietly.
 inline constexpr uint16_t kErrorFlags = kInvalidFlag | kZeroDivideFlag | kOverflowFlag;
 
+// The functions below are the chosen arithmetic's, in its environment.cpp
+// (table/arithmetic/*/): this header has no source of its own, so that the
+// arithmetic implements it without depending on the code that uses it.
+
 // The control word in force; the software arithmetic's is always
 // kProgramControlWord.
 uint16_t ControlWord();
