@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "accessible_role.h"
 #include "platform/button.h"
 #include "platform/design_scaling.h"
 #include "platform/edit.h"
@@ -31,6 +32,16 @@ Event HandlerNamed(std::string_view name, const std::vector<PublishedHandler>& h
   throw std::logic_error("The design names a handler the form does not have: " + std::string(name));
 }
 
+// The form's window is a class of its own so that screen readers hear of a
+// window with its caption, not of a container.
+class FormWindow final : public QWidget {
+ public:
+  FormWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                      Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    ReportAccessibleRole<FormWindow, QAccessible::Window>();
+  }
+};
+
 bool TakesFocus(ControlKind kind) {
   return kind == ControlKind::kEdit || kind == ControlKind::kButton || kind == ControlKind::kBitBtn ||
          kind == ControlKind::kMemo;
@@ -47,9 +58,7 @@ QFont FontFor(const FontDesign& design) {
   return font;
 }
 
-TForm::TForm()
-    : window_(std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                     Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)) {}
+TForm::TForm() : window_(std::make_unique<FormWindow>()) {}
 
 TForm::~TForm() = default;
 

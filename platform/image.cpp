@@ -4,11 +4,16 @@
 
 #include <QPainter>
 
+#include "accessible_role.h"
+
 namespace {
 
 class ImageWidget final : public QWidget {
  public:
-  ImageWidget(const TImage& image, QWidget* parent) : QWidget(parent), image_(image) {}
+  // Screen readers pass over a container; they announce an image by its name.
+  ImageWidget(const TImage& image, QWidget* parent) : QWidget(parent), image_(image) {
+    ReportAccessibleRole<ImageWidget, QAccessible::Graphic>();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {

@@ -3,6 +3,7 @@
 // The main window on the offscreen platform: what the user sees at start, where
 // everything stands, how the keys move and click, the runs and their failures
 // as the user meets them, and the pure rules behind it.
+#include <QAccessible>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QImage>
@@ -184,6 +185,33 @@ class MainWindowTest : public QObject {
     form->Show();
     QVERIFY(QTest::qWaitForWindowActive(form->QtWidget()));
     QVERIFY(form->Edit1->QtWidget()->hasFocus());
+  }
+
+  // A screen reader announces a window by its role and name and passes over
+  // mere containers ("filler"): the window is a window (a frame) named by its
+  // caption, the formula an image, and each control has its own role and name.
+  void ScreenReadersHearRoleAndName_data() {
+    QTest::addColumn<QString>("control");  // empty: the window
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("window") << "" << QAccessible::Window << "Закон Пуассона";
+    QTest::newRow("Image1") << "Image1" << QAccessible::Graphic << "Формула";
+    QTest::newRow("Edit1") << "Edit1" << QAccessible::EditableText << "a";
+    QTest::newRow("Edit2") << "Edit2" << QAccessible::EditableText << "m";
+    QTest::newRow("Button1") << "Button1" << QAccessible::PushButton << "OK";
+    QTest::newRow("Memo1") << "Memo1" << QAccessible::EditableText << "Результат";
+    QTest::newRow("BitBtn1") << "BitBtn1" << QAccessible::PushButton << "Повтор";
+  }
+  void ScreenReadersHearRoleAndName() {
+    QFETCH(QString, control);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+    auto form = NewForm();
+    QWidget* widget = control.isEmpty() ? form->QtWidget() : form->QtWidget()->findChild<QWidget*>(control);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->role(), role);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
   }
 
   void GeometryAfterFormCreate_data() {
