@@ -91,8 +91,8 @@ export function createMainWindow(layout, host) {
           output.clear();
           progress.total = rows;
         },
-        rows(text, count) {
-          output.appendLines(text, count);
+        rows(bytes, count) {
+          output.appendLines(bytes, count);
           written += count;
           progress.value = written;
           if (performance.now() - started >= layout.quietMilliseconds) showProgress();
@@ -130,4 +130,7 @@ export function createMainWindow(layout, host) {
   output.appendLines(memo.text);
   ignoreInputWhile(host, () => running);
   controls.Edit1.focus();
+  // The browser takes a while to answer for a language the first time: not
+  // in the first run's click.
+  setTimeout(() => decimalMarkFor(preferredLanguage()));
 }

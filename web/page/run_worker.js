@@ -6,7 +6,8 @@ import createTableModule from './table.js';
 
 const tableReady = createTableModule({
   onCleared: (rows) => postMessage({ type: 'cleared', rows }),
-  onRows: (text, count) => postMessage({ type: 'rows', text, count }),
+  // The batch's memory goes to the page with it.
+  onRows: (bytes, count) => postMessage({ type: 'rows', bytes, count }, [bytes.buffer]),
   onFailed: (text) => postMessage({ type: 'failed', text }),
 });
 

@@ -16,7 +16,8 @@ export class TableRunner {
   }
 
   // Runs the table on the two texts; `sink.cleared(rows)` when the run
-  // clears the output area, `sink.rows(text, count)` for each batch of rows.
+  // clears the output area, `sink.rows(bytes, count)` for each batch of rows
+  // (ASCII, each row ending in "\n").
   // Resolves to { outcome: 'done' }, { outcome: 'failed', text } with the
   // error box's text, or { outcome: 'cancelled' }.
   run(request, sink) {
@@ -59,7 +60,7 @@ export class TableRunner {
         this.#current.sink.cleared(message.rows);
         break;
       case 'rows':
-        this.#current.sink.rows(message.text, message.count);
+        this.#current.sink.rows(message.bytes, message.count);
         break;
       case 'done':
         this.#finish({ outcome: 'done' });

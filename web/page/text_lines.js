@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The output area's text as lines. A run's rows stay in the batches they came
-// in (five million rows must not become five million strings); what the user
-// types is spliced in. A position is { line, column }, the column counted in
-// UTF-16 units as the page's strings count them.
+// in, as the bytes the table wrote them in (five million rows must become
+// neither five million strings nor one); what the user types is spliced in as
+// text. A position is { line, column }, the column counted in UTF-16 units as
+// the page's strings count them; a run's rows are ASCII, one byte a unit.
 
-// Where each line of `text` starts, and the end of the text after the last.
-function lineStarts(text, lines) {
-  const starts = new Uint32Array(lines + 1);
-  let at = 0;
-  for (let k = 1; k <= lines; ++k) {
-    at = text.indexOf('\n', at) + 1;
-    starts[k] = at;
-  }
-  return starts;
-}
+const lineBreak = 10;
+// Lines this close to a piece's end are found by going back from it.
+const nearEnd = 256;
+const ascii = new TextDecoder('ascii');
 
 export function countLineBreaks(text) {
   let count = 0;
@@ -22,19 +17,34 @@ export function countLineBreaks(text) {
   return count;
 }
 
-// Lines this close to a piece's end are found by going back from it.
-const nearEnd = 256;
-
 export const comparePositions = (p, q) => p.line - q.line || p.column - q.column;
 
-// Whole lines, each ending in "\n". Where its lines start is worked out the
-// first time one of them is asked for.
+// Whole lines, each ending in "\n": a string, or a run's bytes, which are
+// read only where they are shown or copied. Where the lines start is worked
+// out the first time a line of the piece is asked for.
 class Piece {
+  #content;
+  #breakCode;
   #starts = null;
 
-  constructor(text, lines) {
-    this.text = text;
+  constructor(content, lines) {
+    this.#content = content;
+    this.#breakCode = typeof content === 'string' ? '\n' : lineBreak;
     this.lines = lines;
+  }
+
+  get length() {
+    return this.#content.length;
+  }
+
+  // The text from one offset to another.
+  slice(from, to) {
+    const content = this.#content;
+    return typeof content === 'string' ? content.slice(from, to) : ascii.decode(content.subarray(from, to));
+  }
+
+  toString() {
+    return this.slice(0, this.length);
   }
 
   // Where line k of the piece starts; k = lines gives the end of the text.
@@ -42,13 +52,19 @@ class Piece {
   // those are found from the end, without going through the whole batch.
   start(k) {
     if (k === 0) return 0;
-    if (k === this.lines) return this.text.length;
+    if (k === this.lines) return this.length;
     if (!this.#starts && this.lines - k <= nearEnd) {
-      let at = this.text.length - 1;
-      for (let n = this.lines - k; n > 0; --n) at = this.text.lastIndexOf('\n', at - 1);
+      let at = this.length - 1;
+      for (let n = this.lines - k; n > 0; --n) at = this.#content.lastIndexOf(this.#breakCode, at - 1);
       return at + 1;
     }
-    this.#starts ??= lineStarts(this.text, this.lines);
+    if (!this.#starts) {
+      this.#starts = new Uint32Array(this.lines + 1);
+      for (let n = 1, at = 0; n <= this.lines; ++n) {
+        at = this.#content.indexOf(this.#breakCode, at) + 1;
+        this.#starts[n] = at;
+      }
+    }
     return this.#starts[k];
   }
 }
@@ -77,7 +93,8 @@ export class TextLines {
     this.#tail = '';
   }
 
-  // Adds `count` lines, each ending in "\n", before the last line.
+  // Adds `count` lines, each ending in "\n", before the last line: a string,
+  // or ASCII bytes with `count` given.
   appendLines(text, count = countLineBreaks(text)) {
     if (count === 0) return;
     this.#pieces.push(new Piece(text, count));
@@ -89,11 +106,11 @@ export class TextLines {
     if (p === this.#pieces.length) return this.#tail;
     const piece = this.#pieces[p];
     const k = i - this.#firstLine[p];
-    return piece.text.slice(piece.start(k), piece.start(k + 1) - 1);
+    return piece.slice(piece.start(k), piece.start(k + 1) - 1);
   }
 
   text() {
-    return this.#pieces.map((piece) => piece.text).join('') + this.#tail;
+    return this.#pieces.join('') + this.#tail;
   }
 
   // The text from one position to a later one.
@@ -131,7 +148,7 @@ export class TextLines {
       const piece = this.#pieces[p];
       const first = this.#firstLine[p];
       const stop = Math.min(end, first + piece.lines);
-      parts.push(piece.text.slice(piece.start(start - first), piece.start(stop - first)));
+      parts.push(piece.slice(piece.start(start - first), piece.start(stop - first)));
       start = stop;
     }
     return parts.join('');
@@ -146,7 +163,7 @@ export class TextLines {
     let linesBefore = 0;
     if (first < pieceCount) {
       linesBefore = start - this.#firstLine[first];
-      before = this.#pieces[first].text.slice(0, this.#pieces[first].start(linesBefore));
+      before = this.#pieces[first].slice(0, this.#pieces[first].start(linesBefore));
     }
     let replacement;
     let lines;
@@ -159,7 +176,7 @@ export class TextLines {
     } else {
       const piece = this.#pieces[last];
       const linesAfter = this.#firstLine[last] + piece.lines - end;
-      replacement = before + text + '\n' + piece.text.slice(piece.start(piece.lines - linesAfter));
+      replacement = before + text + '\n' + piece.slice(piece.start(piece.lines - linesAfter), piece.length);
       lines = linesBefore + countLineBreaks(text) + 1 + linesAfter;
     }
     const replaced = lines > 0 ? [new Piece(replacement, lines)] : [];

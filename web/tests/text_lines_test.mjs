@@ -28,6 +28,9 @@ class PlainText {
   }
 }
 
+// A run's rows as the page takes them from the worker.
+const bytes = (text) => new TextEncoder().encode(text);
+
 // A small generator with a seed, so that a failure can be run again.
 function generator(seed) {
   let state = seed >>> 0;
@@ -66,9 +69,9 @@ describe('the output area\'s lines', () => {
     assert.deepEqual(lines.end, { line: 0, column: 0 });
   });
 
-  it('hold batches of rows before the last line, and clear', () => {
+  it('hold batches of rows before the last line, as text or as bytes, and clear', () => {
     const lines = new TextLines();
-    lines.appendLines('m=   1 :  a\nm=   2 :  b\n', 2);
+    lines.appendLines(bytes('m=   1 :  a\nm=   2 :  b\n'), 2);
     lines.appendLines('m=   3 :  c\n');
     assert.equal(lines.text(), 'm=   1 :  a\nm=   2 :  b\nm=   3 :  c\n');
     assert.deepEqual([lines.line(1), lines.line(2), lines.line(3)], ['m=   2 :  b', 'm=   3 :  c', '']);
@@ -80,9 +83,9 @@ describe('the output area\'s lines', () => {
 
   it('find every line of a large batch, from its start and from its end', () => {
     const rows = Array.from({ length: 1000 }, (_, k) => `m=${String(k + 1).padStart(4)} :  ${k * k}`);
-    for (const order of [[999, 0, 500], [0, 999, 500], [500, 999, 0]]) {
+    for (const [order, as] of [[[999, 0, 500], String], [[0, 999, 500], bytes], [[500, 999, 0], bytes]]) {
       const lines = new TextLines();
-      lines.appendLines(rows.map((row) => `${row}\n`).join(''), rows.length);
+      lines.appendLines(as(rows.map((row) => `${row}\n`).join('')), rows.length);
       for (const i of order) assert.equal(lines.line(i), rows[i]);
       rows.forEach((row, i) => assert.equal(lines.line(i), row));
     }
@@ -114,7 +117,7 @@ describe('the output area\'s lines', () => {
         if (random(4) === 0) {
           let rows = '';
           for (let n = 1 + random(4); n > 0; --n) rows += `m=${String(step).padStart(4)} :  ${random(1000)}\n`;
-          lines.appendLines(rows);
+          if (random(2) === 0) lines.appendLines(rows); else lines.appendLines(bytes(rows), rows.split('\n').length - 1);
           plain.appendLines(rows);
         } else {
           let from = randomPosition(plain, random);

@@ -16,8 +16,11 @@
 
 // The worker hands these to the module when it creates it.
 EM_JS(void, ReportCleared, (int32_t rows), { Module["onCleared"](rows); });
+// The rows leave as bytes (ASCII, one byte a character): the page takes
+// them over without copying or decoding them, and decodes only the lines it
+// shows.
 EM_JS(void, ReportRows, (const char* text, size_t size, int32_t count), {
-  Module["onRows"](new TextDecoder().decode(HEAPU8.subarray(text, text + size)), count);
+  Module["onRows"](HEAPU8.slice(text, text + size), count);
 });
 EM_JS(void, ReportFailure, (const char* text, size_t size), {
   Module["onFailed"](new TextDecoder().decode(HEAPU8.subarray(text, text + size)));
