@@ -101,6 +101,7 @@ export function createMainWindow(layout, host) {
     } finally {
       clearTimeout(timer);
     }
+    output.showQueued();
     await nextFrame();
     const outcome = cancelled ? 'cancelled' : result.outcome;
     // From the click to the last row on the screen, for whoever measures.
@@ -128,6 +129,7 @@ export function createMainWindow(layout, host) {
   const memo = layout.controls.find((control) => control.name === 'Memo1');
   output = new OutputArea(controls.Memo1, memo.font.lineSpacing);
   output.appendLines(memo.text);
+  output.showQueued();
   ignoreInputWhile(host, () => running);
   controls.Edit1.focus();
   // The browser takes a while to answer for a language the first time: not

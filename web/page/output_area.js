@@ -20,6 +20,7 @@ import { comparePositions, countLineBreaks, TextLines } from './text_lines.js';
 import { EditHistory } from './edit_history.js';
 
 const tallestArea = 8_000_000;
+const followEvery = 100;
 
 const modifierKeys = new Set(['Control', 'Shift', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'NumLock', 'OS']);
 const caretKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End']);
@@ -68,6 +69,7 @@ export class OutputArea {
   // The lines kept around the view: [first, end).
   #around = [0, 0];
   #renderQueued = false;
+  #lastFollowed = -Infinity;
   #pointerDown = false;
 
   constructor(element, lineHeight) {
@@ -85,7 +87,7 @@ export class OutputArea {
     element.addEventListener('focus', () => this.#onFocus());
     document.addEventListener('selectionchange', () => this.#takeSelection());
     document.addEventListener('visibilitychange', () => {
-      if (!document.hidden && this.#renderQueued) this.#renderWithSelection();
+      if (!document.hidden) this.showQueued();
     });
     this.#render();
   }
@@ -105,20 +107,28 @@ export class OutputArea {
   }
 
   // Adds whole lines, each ending in "\n", before the last line; the caret
-  // goes to the end and the view follows it, as each batch of a run does.
+  // goes to the end and the view follows it, as each batch of a run does:
+  // at the next frame, but no more often than `followEvery` while lines keep
+  // coming, so that the page's thread stays free for the user.
   appendLines(text, count = countLineBreaks(text)) {
     this.#lines.appendLines(text, count);
     this.#selection = collapsedAt(this.#lines.end);
     this.#top = atEnd;
     this.#forgetLines();
-    this.#queueRender();
-  }
-
-  #queueRender() {
     if (this.#renderQueued) return;
     this.#renderQueued = true;
-    // A hidden page gets no frames; it shows the lines when it is seen again.
-    if (!document.hidden) requestAnimationFrame(() => this.#renderQueued && this.#renderWithSelection());
+    const wait = Math.max(0, this.#lastFollowed + followEvery - performance.now());
+    setTimeout(() => {
+      // A hidden page gets no frames; it shows the lines when it is seen again.
+      if (!document.hidden) requestAnimationFrame(() => this.showQueued());
+    }, wait);
+  }
+
+  // Shows at once what appendLines has not shown yet.
+  showQueued() {
+    if (!this.#renderQueued) return;
+    this.#lastFollowed = performance.now();
+    this.#renderWithSelection();
   }
 
   #renderWithSelection() {
