@@ -9,7 +9,7 @@ import { createHash } from 'node:crypto';
 import { after, before, describe, it } from 'node:test';
 import { launchBrowser, openPage, readLayout, serveSite } from './browser.mjs';
 import {
-  closeErrorBox, press, startOver, toolAnswer, typeAndRun, waitForErrorBox, waitForRun,
+  closeErrorBox, outputText, press, startOver, toolAnswer, typeAndRun, waitForErrorBox, waitForRun,
 } from './page_driver.mjs';
 
 let site;
@@ -60,22 +60,15 @@ async function settledView() {
 }
 
 // Everything the area holds, as copying all of it gives it, by its digest
-// (five million rows take long to hand over); the selection goes back to a
-// caret at the end.
+// (five million rows take long to hand over); the caret goes back to the end.
 async function wholeTextDigest() {
+  const { sha256 } = await outputText(page, { digest: true });
   await page.focus('#Memo1');
-  await press(page, 'KeyA', ['Control']);
-  const digest = await page.evaluate(async () => {
-    const data = new DataTransfer();
-    document.getElementById('Memo1').dispatchEvent(new ClipboardEvent('copy', { clipboardData: data, bubbles: true, cancelable: true }));
-    const bytes = new TextEncoder().encode(data.getData('text/plain'));
-    return [...new Uint8Array(await crypto.subtle.digest('SHA-256', bytes))];
-  });
   await press(page, 'End', ['Control']);
-  return digest;
+  return sha256;
 }
 
-const digestOf = (text) => [...createHash('sha256').update(text).digest()];
+const digestOf = (text) => createHash('sha256').update(text).digest('hex');
 
 // Row k of a = 1 from row 1751 on, where the terms are zero.
 const zeroRow = (k) => `m=${String(k).padStart(4)} :  0.00000000000000E+000`;
@@ -87,11 +80,26 @@ function assertConsecutiveRows(lines, what) {
   return ks;
 }
 
+describe('the view after a run', () => {
+  for (const m of [3, 100, 100_000]) {
+    it(`shows the last of ${m.toLocaleString('en-US')} rows, with the empty line below it`, async () => {
+      await startOver(page);
+      const start = await typeAndRun(page, '2.5', String(m));
+      await waitForRun(page, start);
+      const rows = (await toolAnswer('2.5', String(m))).rows.split('\n').slice(0, -1);
+      const lines = await settledView();
+      assert.deepEqual(lines.slice(-2), [rows.at(-1), '']);
+      assert.deepEqual(lines.slice(0, -1), rows.slice(-(lines.length - 1)));
+    });
+  }
+});
+
 describe('the output area at the bound', () => {
   let rows;
 
   before(async () => {
     rows = layout.mostRows;
+    await startOver(page);
     const start = await typeAndRun(page, '1', String(rows));
     await waitForRun(page, start, 600000);
   });
@@ -104,7 +112,7 @@ describe('the output area at the bound', () => {
 
   it('holds every row: the whole text is the tool\'s', async () => {
     const expected = (await toolAnswer('1', String(rows))).rows;
-    assert.deepEqual(await wholeTextDigest(), digestOf(expected));
+    assert.equal(await wholeTextDigest(), digestOf(expected));
   });
 
   it('reaches the first and the last row with Ctrl+Home and Ctrl+End', async () => {
@@ -168,7 +176,7 @@ describe('the output area at the bound', () => {
     assert.match(box.text, new RegExp(`^m = ${rows + 1} is more rows than the window holds, at most ${rows}\\.$`));
     await closeErrorBox(page);
     await waitForRun(page, start);
-    assert.deepEqual(await wholeTextDigest(), before);
+    assert.equal(await wholeTextDigest(), before);
   });
 });
 
@@ -200,7 +208,7 @@ describe('typing and selecting in a long table', () => {
     const k = first + 2;
     const row = `${zeroRow(k)}\n`;
     const at = expected.indexOf(row) + row.length - 1;
-    assert.deepEqual(await wholeTextDigest(), digestOf(`${expected.slice(0, at)}x${expected.slice(at)}`));
+    assert.equal(await wholeTextDigest(), digestOf(`${expected.slice(0, at)}x${expected.slice(at)}`));
     expected = `${expected.slice(0, at)}x${expected.slice(at)}`;
   });
 
@@ -221,7 +229,7 @@ describe('typing and selecting in a long table', () => {
     await page.keyboard.up('Shift');
     await page.keyboard.press('Delete');
     const kept = expected.slice(0, expected.indexOf(`${zeroRow(first)}\n`));
-    assert.deepEqual(await wholeTextDigest(), digestOf(kept));
+    assert.equal(await wholeTextDigest(), digestOf(kept));
     assert.deepEqual((await settledView()).slice(-2), [zeroRow(first - 1), '']);
   });
 });
