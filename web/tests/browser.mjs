@@ -23,6 +23,11 @@ export const engines = ['chromium', 'firefox', 'webkit'];
 export const engine = process.env.POISSON_ENGINE ?? 'chromium';
 if (!engines.includes(engine)) throw new Error(`POISSON_ENGINE=${engine}: not one of ${engines.join(', ')}`);
 
+// How long one wait of a test, or one command to a browser, may take before
+// it counts as failed. It only bounds a broken run: every wait ends as soon
+// as its condition holds, however busy the machine.
+export const patience = 300_000;
+
 // For a test that only one engine can run: the `skip` of its options,
 // saying why, in the others.
 export const onlyIn = (only, why) => (engine === only ? false : `${only} only: ${why}`);
@@ -50,9 +55,17 @@ export const serveSite = (folder = siteFolder) => serveFolder(folder);
 // as it closes.
 export async function launchBrowser({ languages = 'en-US,en', netLog = null } = {}) {
   if (netLog && engine !== 'chromium') throw new Error('Only Chromium writes a network log');
-  if (engine === 'firefox') return launchFirefox({ languages });
-  if (engine === 'webkit') return launchWebKit({ languages });
-  return launchChromium({ languages, netLog });
+  let browser;
+  if (engine === 'firefox') browser = await launchFirefox({ languages });
+  else if (engine === 'webkit') browser = await launchWebKit({ languages });
+  else browser = await launchChromium({ languages, netLog });
+  const newPage = browser.newPage.bind(browser);
+  browser.newPage = async () => {
+    const page = await newPage();
+    page.setDefaultTimeout(patience);
+    return engine === 'firefox' ? withWebDriverKeys(page) : page;
+  };
+  return browser;
 }
 
 // Headless Chromium takes navigator.languages from the preference that its
@@ -64,6 +77,8 @@ async function launchChromium({ languages, netLog }) {
   const browser = await puppeteer.launch({
     executablePath: process.env.POISSON_CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
+    timeout: patience,
+    protocolTimeout: patience,
     userDataDir: profile,
     args: netLog ? [...chromiumSwitches, `--log-net-log=${netLog}`, '--net-log-capture-mode=Default'] : chromiumSwitches,
     defaultViewport: { width: 800, height: 600 },
@@ -79,17 +94,16 @@ async function launchChromium({ languages, netLog }) {
 // Firefox ESR over WebDriver BiDi. Its asynchronous clipboard answers a page
 // without a click of the user's when the testing preference says so.
 async function launchFirefox({ languages }) {
-  const browser = await puppeteer.launch({
+  return puppeteer.launch({
     browser: 'firefox',
     protocol: 'webDriverBiDi',
     executablePath: process.env.POISSON_FIREFOX ?? '/usr/bin/firefox-esr',
     headless: true,
+    timeout: patience,
+    protocolTimeout: patience,
     defaultViewport: { width: 800, height: 600 },
     extraPrefsFirefox: { 'intl.accept_languages': languages, 'dom.events.testing.asyncClipboard': true },
   });
-  const newPage = browser.newPage.bind(browser);
-  browser.newPage = async (...args) => withWebDriverKeys(await newPage(...args));
-  return browser;
 }
 
 // The page with keys named as puppeteer names them for Chromium: its table
@@ -111,10 +125,24 @@ function withWebDriverKeys(page) {
   });
 }
 
-// The text on the system's clipboard as the page would paste it.
-export function clipboardText(page) {
-  if (engine === 'webkit') return page.clipboardText();
-  return page.evaluate(() => navigator.clipboard.readText());
+// The system's clipboard. Before a copy, a test puts on it a text that no
+// copy gives; reading it after the copy waits until the copy's text has
+// arrived, which in WebKit is a matter between two processes.
+const clipboardMarker = 'Nothing has been copied since the marker.';
+
+export async function markClipboard(page) {
+  if (engine === 'webkit') await page.setClipboardText(clipboardMarker);
+  else await page.evaluate((text) => navigator.clipboard.writeText(text), clipboardMarker);
+}
+
+export async function clipboardText(page) {
+  const started = Date.now();
+  for (;;) {
+    const text = engine === 'webkit' ? await page.clipboardText() : await page.evaluate(() => navigator.clipboard.readText());
+    if (text !== clipboardMarker) return text;
+    if (Date.now() - started > patience) throw new Error('No copy reached the clipboard');
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
 }
 
 // The id of the window's control that the engine's accessibility tree has

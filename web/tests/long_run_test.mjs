@@ -13,7 +13,7 @@ import { createHash } from 'node:crypto';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { engine, launchBrowser, openPage, readLayout, serveSite } from './browser.mjs';
 import {
-  allowClipboard, copyOutput, fieldTexts, focusedId, outputText, runCount, startOver, toolAnswer, typeAndRun,
+  allowClipboard, copyOutput, fieldTexts, focusedId, outputText, press, runCount, startOver, toolAnswer, typeAndRun,
   waitForRun,
 } from './page_driver.mjs';
 
@@ -68,14 +68,16 @@ async function setQuietTime(milliseconds) {
   }, milliseconds);
 }
 
-// "Повтор" clicked where it is on the screen, whatever lies on top of it,
-// and a key typed.
-async function clickRetryAndType() {
+// Input that would change the fields if the window took it: "Повтор"
+// clicked where it is on the screen, whatever lies on top of it; with the
+// focus on "OK", Shift+Tab back to the m-field and a digit typed there.
+async function tryInput({ tab }) {
   const [x, y] = await page.$eval('#BitBtn1', (button) => {
     const box = button.getBoundingClientRect();
     return [box.x + box.width / 2, box.y + box.height / 2];
   });
   await page.mouse.click(x, y);
+  if (tab) await press(page, 'Tab', ['Shift']);
   await page.keyboard.type('9');
 }
 
@@ -110,7 +112,7 @@ describe('a long run', () => {
     await setQuietTime(3_600_000);
     await hold();
     const before = await typeAndRun(page, '11000', '1000');
-    await clickRetryAndType();
+    await tryInput({ tab: true });
     assert.equal(await progressOpen(), false);
     assert.deepEqual(await fieldTexts(page), ['11000', '1000']);
     assert.equal(await focusedId(page), 'Button1');
@@ -127,7 +129,7 @@ describe('a long run', () => {
     await hold();
     const next = await typeAndRun(page, '11000', String(layout.mostRows));
     await page.waitForSelector('#progress-box[open]');
-    await clickRetryAndType();
+    await tryInput({ tab: false });
     assert.deepEqual(await fieldTexts(page), ['11000', String(layout.mostRows)]);
     assert.equal(await focusedId(page), 'progress-box-cancel');
     assert.equal(await progressOpen(), true);
@@ -163,7 +165,8 @@ describe('a long run', () => {
     assert.equal(await waiting(), 0);
     const shownAfter = await page.evaluate(() =>
       window.progressShownAt - performance.getEntriesByName('table run').at(-1).startTime);
-    assert.ok(shownAfter >= layout.quietMilliseconds, `progress shown ${shownAfter} ms after the click`);
+    // Less by up to a millisecond where the engine coarsens the page's clock.
+    assert.ok(shownAfter > layout.quietMilliseconds - 1, `progress shown ${shownAfter} ms after the click`);
     assert.equal(await progressOpen(), false);
     assert.equal(await page.$('#error-box[open]'), null);
     assert.equal(await focusedId(page), 'Button1');

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { clipboardText, engine, repository } from './browser.mjs';
+import { clipboardText, engine, markClipboard, patience, repository } from './browser.mjs';
 
 const run = promisify(execFile);
 export const poissonTable = process.env.POISSON_TABLE ?? path.join(repository, 'build-soft', 'tools', 'poisson-table');
@@ -36,7 +36,7 @@ export async function allowClipboard(browser, origin) {
 export const runCount = (page) => page.evaluate(() => performance.getEntriesByName('table run').length);
 
 // Waits until the page has finished one more run than `before`.
-export async function waitForRun(page, before, timeout = 60000) {
+export async function waitForRun(page, before, timeout = patience) {
   await page.waitForFunction((n) => performance.getEntriesByName('table run').length > n, { timeout }, before);
 }
 
@@ -109,6 +109,7 @@ export function outputText(page, { digest = false } = {}) {
 // system clipboard's text. The focus goes back where it was.
 export function copyOutput(page) {
   return keepingFocus(page, async () => {
+    await markClipboard(page);
     await page.focus('#Memo1');
     await press(page, 'KeyA', ['Control']);
     await press(page, 'KeyC', ['Control']);

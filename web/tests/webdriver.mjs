@@ -16,9 +16,6 @@ import { webDriverKey } from './keys.mjs';
 
 const run = promisify(execFile);
 const miniBrowser = process.env.POISSON_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-// How long any one wait of a test may take before it counts as failed. It
-// only bounds a broken run: every wait ends as soon as its condition holds.
-const defaultTimeout = 30000;
 const windowSize = { width: 800, height: 600 };
 
 const delay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -139,6 +136,7 @@ class WebDriverMouse {
 class WebDriverPage {
   #browser;
   #handle;
+  #timeout = 30000;
   keyboard = new WebDriverKeyboard(this);
   mouse = new WebDriverMouse(this);
 
@@ -149,6 +147,11 @@ class WebDriverPage {
 
   command(method, where, body) {
     return this.#browser.command(this.#handle, method, where, body);
+  }
+
+  // How long a wait may take before it counts as failed.
+  setDefaultTimeout(timeout) {
+    this.#timeout = timeout;
   }
 
   keyActions(actions) {
@@ -205,7 +208,7 @@ class WebDriverPage {
 
   // Waits in the page until `fn(...args)` is true. The page is asked between
   // two of its own tasks, so the condition is seen as soon as it holds.
-  async waitForFunction(fn, { timeout = defaultTimeout } = {}, ...args) {
+  async waitForFunction(fn, { timeout = this.#timeout } = {}, ...args) {
     const body = `const [timeout, ...rest] = arguments;
       const condition = ${callSource(fn)};
       const started = performance.now();
@@ -227,7 +230,7 @@ class WebDriverPage {
     return answer.value;
   }
 
-  async waitForSelector(selector, { timeout = defaultTimeout } = {}) {
+  async waitForSelector(selector, { timeout = this.#timeout } = {}) {
     await this.waitForFunction((s) => document.querySelector(s) !== null, { timeout }, selector);
     return { selector };
   }
@@ -251,6 +254,10 @@ class WebDriverPage {
   // clipboard only after a paste of the user's.
   clipboardText() {
     return this.#browser.clipboardText();
+  }
+
+  setClipboardText(text) {
+    return this.#browser.setClipboardText(text);
   }
 
   async close() {
@@ -312,6 +319,16 @@ class WebKitBrowser {
     const { stdout } = await run('xclip', ['-o', '-selection', 'clipboard'],
       { env: { ...process.env, DISPLAY: this.#display }, maxBuffer: 1 << 30 });
     return stdout;
+  }
+
+  // xclip keeps the text on offer from a process of its own until the
+  // browser copies something.
+  async setClipboardText(text) {
+    const xclip = spawn('xclip', ['-i', '-selection', 'clipboard'],
+      { env: { ...process.env, DISPLAY: this.#display }, stdio: ['pipe', 'ignore', 'ignore'] });
+    xclip.stdin.end(text);
+    const [code] = await once(xclip, 'exit');
+    if (code !== 0) throw new Error(`xclip -i ended with code ${code}`);
   }
 
   async close() {

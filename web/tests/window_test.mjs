@@ -6,7 +6,9 @@
 // keeps after a failure.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { accessibleControl, clipboardText, engine, launchBrowser, openPage, readLayout, serveSite } from './browser.mjs';
+import {
+  accessibleControl, clipboardText, engine, launchBrowser, markClipboard, openPage, readLayout, serveSite,
+} from './browser.mjs';
 import {
   allowClipboard, closeErrorBox, copyOutput, errorBox, fieldTexts, focusedId, outputText, press, runCount, startOver,
   typeAndRun, waitForErrorBox, waitForRun,
@@ -178,6 +180,7 @@ describe('keys and focus', () => {
     await page.keyboard.press('Enter');
     await page.keyboard.type('y');
     assert.equal(await copyOutput(page), 'x\ny');
+    await markClipboard(page);
     await press(page, 'KeyA', ['Control']);
     await press(page, 'KeyX', ['Control']);
     assert.equal(await clipboardText(page), 'x\ny');
@@ -220,10 +223,13 @@ describe('select all in the output area', () => {
       await page.keyboard.type('x');
       await page.keyboard.press('Enter');
       await page.keyboard.type('y');
+      await markClipboard(page);
       await press(page, 'KeyA', ['Control']);
       await press(page, 'KeyC', ['Control']);
+      assert.equal(await clipboardText(page), 'x\ny');
       await page.keyboard.type('abc');
       await press(page, 'KeyA', ['Control']);
+      if (clipboard !== undefined) await markClipboard(page);
       await act();
       assert.equal(await outputText(page), text);
       if (clipboard !== undefined) assert.equal(await clipboardText(page), clipboard);
