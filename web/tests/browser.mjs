@@ -165,7 +165,7 @@ export async function openPage(browser, url) {
   const page = await browser.newPage();
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForSelector('#Memo1');
-  await page.evaluate(() => document.fonts.ready);
+  await page.evaluate(() => document.fonts.ready.then(() => true));
   return page;
 }
 

@@ -131,8 +131,8 @@ class WebDriverMouse {
   }
 }
 
-// One browser tab. Every command goes to this tab, whichever the driver had
-// in hand before.
+// One browser window. Every command goes to this window, whichever the
+// driver had in hand before.
 class WebDriverPage {
   #browser;
   #handle;
@@ -285,11 +285,7 @@ class WebKitBrowser {
     this.#display = display;
   }
 
-  get display() {
-    return this.#display;
-  }
-
-  // Commands one at a time, each to its own tab.
+  // Commands one at a time, each to its own window.
   command(handle, method, where, body) {
     const next = this.#queue.then(async () => {
       if (handle !== null && handle !== this.#current) {
@@ -339,7 +335,9 @@ class WebKitBrowser {
 }
 
 // `languages` is the user's list of preferred languages; WebKitGTK takes
-// the page's languages from the locale the browser runs in.
+// the page's languages from the locale the browser runs in, so the first
+// must be a locale the machine has (scripts/setup generates en_US, ru_RU
+// and de_DE).
 export async function launchWebKit({ languages = 'en-US,en' } = {}) {
   const stops = [];
   try {
@@ -363,8 +361,6 @@ export async function launchWebKit({ languages = 'en-US,en' } = {}) {
         XDG_DATA_HOME: path.join(home, 'data'),
         LANGUAGE: locales.join(':'),
         LC_ALL: `${locales[0]}.UTF-8`,
-        // As root the browser's own sandbox will not start.
-        ...(process.getuid?.() === 0 ? { WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS: '1' } : {}),
         NO_AT_BRIDGE: '1',
       },
     });
