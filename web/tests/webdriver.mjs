@@ -318,13 +318,15 @@ class WebKitBrowser {
   }
 
   // xclip keeps the text on offer from a process of its own until the
-  // browser copies something.
+  // browser copies something. That process claims the clipboard only after
+  // the command has ended: the text is there once the clipboard gives it.
   async setClipboardText(text) {
     const xclip = spawn('xclip', ['-i', '-selection', 'clipboard'],
       { env: { ...process.env, DISPLAY: this.#display }, stdio: ['pipe', 'ignore', 'ignore'] });
     xclip.stdin.end(text);
     const [code] = await once(xclip, 'exit');
     if (code !== 0) throw new Error(`xclip -i ended with code ${code}`);
+    while (await this.clipboardText() !== text) await delay(10);
   }
 
   async close() {
