@@ -10,42 +10,10 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { after, before, describe, it } from 'node:test';
-import { launchBrowser, serveSite } from './browser.mjs';
+import { launchBrowser, openPage, serveSite } from './browser.mjs';
 import { closeErrorBox, press, runCount, startOver, typeAndRun, waitForErrorBox, waitForRun } from './page_driver.mjs';
 
 const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-
-// Holds the messages of the page's workers while the test says so: a run
-// then goes on for as long as the test needs it, and the progress box comes
-// up after the quiet time however fast or busy the machine is. Runs in the
-// page before its scripts.
-function holdableWorkers() {
-  const held = [];
-  let holding = false;
-  window.Worker = class extends window.Worker {
-    addEventListener(type, listener, options) {
-      if (type !== 'message') return super.addEventListener(type, listener, options);
-      return super.addEventListener(type, (event) => {
-        if (holding) held.push(() => listener.call(this, event));
-        else listener.call(this, event);
-      }, options);
-    }
-  };
-  window.workerMessages = {
-    hold() {
-      holding = true;
-    },
-    get held() {
-      return held.length;
-    },
-    // Hands over the first `count` held messages in their order; handing
-    // over all of them ends the hold.
-    release(count = Infinity) {
-      if (count >= held.length) holding = false;
-      for (const deliver of held.splice(0, count)) deliver();
-    },
-  };
-}
 
 // What axe-core reports on the page as it is now: one line per rule broken,
 // and the elements (by the id of the nearest element that has one) whose
@@ -99,11 +67,10 @@ let page;
 before(async () => {
   site = await serveSite();
   browser = await launchBrowser();
-  page = await browser.newPage();
-  await page.evaluateOnNewDocument(holdableWorkers);
-  await page.goto(site.url, { waitUntil: 'load' });
-  await page.waitForSelector('#Memo1');
-  await page.evaluate(() => document.fonts.ready);
+  // The page with the held-run fixture: a run goes on for as long as the
+  // test needs it, and the progress box comes up after the quiet time
+  // however fast or busy the machine is.
+  page = await openPage(browser, site.heldUrl);
 });
 after(async () => {
   await browser?.close();
@@ -185,15 +152,15 @@ describe('accessibility', () => {
 
   it('with the progress box: nothing to report', async () => {
     await startOver(page);
-    await page.evaluate(() => window.workerMessages.hold());
+    await page.evaluate(() => window.heldRun.hold());
     const before = await typeAndRun(page, '1', '200000');
     await page.waitForSelector('#progress-box[open]');
     // The run's first rows in, the bar part of the way.
-    await page.waitForFunction(() => window.workerMessages.held >= 2);
-    await page.evaluate(() => window.workerMessages.release(2));
+    await page.waitForFunction(() => window.heldRun.waiting() >= 2);
+    await page.evaluate(() => window.heldRun.release(2));
     await page.waitForFunction(() => document.getElementById('progress-box-bar').position > 0);
     const found = await audit(page);
-    await page.evaluate(() => window.workerMessages.release());
+    await page.evaluate(() => window.heldRun.letGo());
     await waitForRun(page, before);
 
     assert.deepEqual(found.violations, []);

@@ -1,18 +1,36 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
-// Debian's Chromium, headless, driven by puppeteer-core, and the built site
-// served on a free loopback port: what every browser test and measurement
-// starts from.
-import { spawn } from 'node:child_process';
+// The browser a test runs in, and the built site served on a free loopback
+// port: what every browser test and measurement starts from. POISSON_ENGINE
+// names the engine: Debian's Chromium (the default) or Firefox ESR, both
+// headless and driven by puppeteer-core, or WebKitGTK's MiniBrowser under
+// Xvfb, driven by WebKitWebDriver (webdriver.mjs). Each offers the same part
+// of puppeteer's Browser and Page, so a test runs unchanged in each.
 import { mkdtemp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { webDriverKey } from './keys.mjs';
+import { serveSite as serveFolder } from './site_server.mjs';
+import { launchWebKit } from './webdriver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repository = path.resolve(here, '..', '..');
 export const siteFolder = process.env.POISSON_SITE ?? path.join(repository, 'build-web', 'site');
+
+export const engines = ['chromium', 'firefox', 'webkit'];
+export const engine = process.env.POISSON_ENGINE ?? 'chromium';
+if (!engines.includes(engine)) throw new Error(`POISSON_ENGINE=${engine}: not one of ${engines.join(', ')}`);
+
+// How long one wait of a test, or one command to a browser, may take before
+// it counts as failed. It only bounds a broken run: every wait ends as soon
+// as its condition holds, however busy the machine.
+export const patience = 300_000;
+
+// For a test that only one engine can run: the `skip` of its options,
+// saying why, in the others.
+export const onlyIn = (only, why) => (engine === only ? false : `${only} only: ${why}`);
 
 // As root Chromium needs --no-sandbox; without the background-networking
 // switches it would try to reach Google's hosts at every start.
@@ -28,40 +46,39 @@ export async function readLayout(folder = siteFolder) {
   return JSON.parse(source.slice(source.indexOf('{'), source.lastIndexOf('}') + 1));
 }
 
-// Serves the site until stop(); resolves once it answers.
-export async function serveSite(folder = siteFolder) {
-  const server = spawn('/usr/bin/python3', [path.join(repository, 'web', 'tools', 'serve.py'), folder, '--port', '0', '--quiet'],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  const origin = await new Promise((resolve, reject) => {
-    server.once('exit', (code) => reject(new Error(`The site server ended with code ${code}`)));
-    server.stdout.once('data', (data) => {
-      const address = /http:\/\/127\.0\.0\.1:\d+/.exec(String(data));
-      if (address) resolve(address[0]); else reject(new Error(`The site server said: ${data}`));
-    });
-  });
-  return {
-    origin,
-    url: `${origin}/`,
-    stop: () => new Promise((resolve) => {
-      if (server.exitCode !== null) return resolve();
-      server.once('exit', resolve);
-      server.kill();
-    }),
+// Serves the site until stop(); resolves once it answers (site_server.mjs).
+export const serveSite = (folder = siteFolder) => serveFolder(folder);
+
+// A browser of the engine the tests run in, with a profile of its own.
+// `languages` is the user's list of preferred languages. With `netLog`
+// (Chromium only), the browser writes every request it makes into that file
+// as it closes.
+export async function launchBrowser({ languages = 'en-US,en', netLog = null } = {}) {
+  if (netLog && engine !== 'chromium') throw new Error('Only Chromium writes a network log');
+  let browser;
+  if (engine === 'firefox') browser = await launchFirefox({ languages });
+  else if (engine === 'webkit') browser = await launchWebKit({ languages });
+  else browser = await launchChromium({ languages, netLog });
+  const newPage = browser.newPage.bind(browser);
+  browser.newPage = async () => {
+    const page = await newPage();
+    page.setDefaultTimeout(patience);
+    return engine === 'firefox' ? withWebDriverKeys(page) : page;
   };
+  return browser;
 }
 
-// A browser with a profile of its own. `languages` is the user's list of
-// preferred languages, as the browser's settings keep it: headless Chromium
-// takes navigator.languages from this preference, not from --lang. With
-// `netLog`, the browser writes every request it makes into that file as it
-// closes.
-export async function launchBrowser({ languages = 'en-US,en', netLog = null } = {}) {
+// Headless Chromium takes navigator.languages from the preference that its
+// settings keep, not from --lang.
+async function launchChromium({ languages, netLog }) {
   const profile = await mkdtemp(path.join(tmpdir(), 'poisson-chromium-'));
   await mkdir(path.join(profile, 'Default'));
   await writeFile(path.join(profile, 'Default', 'Preferences'), JSON.stringify({ intl: { accept_languages: languages } }));
   const browser = await puppeteer.launch({
     executablePath: process.env.POISSON_CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
+    timeout: patience,
+    protocolTimeout: patience,
     userDataDir: profile,
     args: netLog ? [...chromiumSwitches, `--log-net-log=${netLog}`, '--net-log-capture-mode=Default'] : chromiumSwitches,
     defaultViewport: { width: 800, height: 600 },
@@ -74,12 +91,81 @@ export async function launchBrowser({ languages = 'en-US,en', netLog = null } = 
   return browser;
 }
 
+// Firefox ESR over WebDriver BiDi. Its asynchronous clipboard answers a page
+// without a click of the user's when the testing preference says so.
+async function launchFirefox({ languages }) {
+  return puppeteer.launch({
+    browser: 'firefox',
+    protocol: 'webDriverBiDi',
+    executablePath: process.env.POISSON_FIREFOX ?? '/usr/bin/firefox-esr',
+    headless: true,
+    timeout: patience,
+    protocolTimeout: patience,
+    defaultViewport: { width: 800, height: 600 },
+    extraPrefsFirefox: { 'intl.accept_languages': languages, 'dom.events.testing.asyncClipboard': true },
+  });
+}
+
+// The page with keys named as puppeteer names them for Chromium: its table
+// for WebDriver BiDi lacks some and gives Enter the keypad's code.
+function withWebDriverKeys(page) {
+  const keyboard = page.keyboard;
+  const keys = {
+    type: (text, options) => keyboard.type(text, options),
+    press: (key, options) => keyboard.press(webDriverKey(key), options),
+    down: (key, options) => keyboard.down(webDriverKey(key), options),
+    up: (key) => keyboard.up(webDriverKey(key)),
+  };
+  return new Proxy(page, {
+    get(target, property) {
+      if (property === 'keyboard') return keys;
+      const value = Reflect.get(target, property, target);
+      return typeof value === 'function' ? value.bind(target) : value;
+    },
+  });
+}
+
+// The system's clipboard. Before a copy, a test puts on it a text that no
+// copy gives; reading it after the copy waits until the copy's text has
+// arrived, which in WebKit is a matter between two processes.
+const clipboardMarker = 'Nothing has been copied since the marker.';
+
+export async function markClipboard(page) {
+  if (engine === 'webkit') await page.setClipboardText(clipboardMarker);
+  else await page.evaluate((text) => navigator.clipboard.writeText(text), clipboardMarker);
+}
+
+export async function clipboardText(page) {
+  const started = Date.now();
+  for (;;) {
+    const text = engine === 'webkit' ? await page.clipboardText() : await page.evaluate(() => navigator.clipboard.readText());
+    if (text !== clipboardMarker) return text;
+    if (Date.now() - started > patience) throw new Error('No copy reached the clipboard');
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+// The id of the window's control that the engine's accessibility tree has
+// with this role and name, or null.
+export async function accessibleControl(page, role, name) {
+  if (engine === 'webkit') {
+    const ids = await page.evaluate(() => [...document.querySelectorAll('#form [id]')].map((element) => element.id));
+    for (const id of ids) {
+      const [hasRole, hasName] = await page.accessibleRoleAndName(`#${id}`);
+      if (hasRole === role && hasName === name) return id;
+    }
+    return null;
+  }
+  const found = await page.$(`aria/${name}[role="${role}"]`);
+  return found ? found.evaluate((element) => element.id) : null;
+}
+
 // Opens the page and waits until it is built and its fonts are in.
 export async function openPage(browser, url) {
   const page = await browser.newPage();
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForSelector('#Memo1');
-  await page.evaluate(() => document.fonts.ready);
+  await page.evaluate(() => document.fonts.ready.then(() => true));
   return page;
 }
 

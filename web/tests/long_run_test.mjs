@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
-// A long run: the page stays alive, takes no input meanwhile, shows its
-// progress with "Отмена" after about half a second, and a cancel keeps the
-// rows so far without a box. A long table copies out whole.
+// A long run: the page takes no input meanwhile, shows its progress with
+// "Отмена" after half a second, and a cancel keeps exactly the rows shown,
+// without a box. The page holds a long table whole: it copies out whole, and
+// its last row is in view at the end and can be scrolled to.
+//
+// The page runs with the held-run fixture (held_run.js) between it and its
+// worker: a test holds the worker's messages and lets them through one at a
+// time, so each moment of a run is one the test chose, on any machine.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { after, before, describe, it } from 'node:test';
-import { launchBrowser, openPage, readLayout, serveSite } from './browser.mjs';
+import { after, before, beforeEach, describe, it } from 'node:test';
+import { engine, launchBrowser, openPage, readLayout, serveSite } from './browser.mjs';
 import {
-  allowClipboard, copyOutput, fieldTexts, focusedId, outputTextNow, runCount, startOver, toolAnswer, typeAndRun, waitForRun,
+  allowClipboard, copyOutput, fieldTexts, focusedId, outputText, press, runCount, startOver, toolAnswer, typeAndRun,
+  waitForRun,
 } from './page_driver.mjs';
 
 let site;
@@ -21,7 +27,11 @@ before(async () => {
   site = await serveSite();
   browser = await launchBrowser();
   await allowClipboard(browser, site.origin);
-  page = await openPage(browser, site.url);
+});
+// Each test on a page of its own: a failed one leaves no run behind.
+beforeEach(async () => {
+  await page?.close();
+  page = await openPage(browser, site.heldUrl);
 });
 after(async () => {
   await browser?.close();
@@ -29,92 +39,190 @@ after(async () => {
 });
 
 const lastRun = () => page.evaluate(() => performance.getEntriesByName('table run').at(-1).detail);
+const progressOpen = () => page.evaluate(() => document.getElementById('progress-box').open);
 
-// A slow machine: the run takes long enough to see its progress and cancel
-// it. The setting lasts as long as the session that made it.
-let throttling;
-async function slowDown(rate) {
-  throttling ??= await page.createCDPSession();
-  await throttling.send('Emulation.setCPUThrottlingRate', { rate });
+// The worker's messages from now on wait for release().
+const hold = () => page.evaluate(() => window.heldRun.hold());
+const waiting = () => page.evaluate(() => window.heldRun.waiting());
+const letGo = () => page.evaluate(() => window.heldRun.letGo());
+
+// Waits until the worker has written `count` messages more, then lets them
+// through and waits until the page has every row of them in the output area
+// (the progress bar counts them, from 0 at the area's clearing). Returns the
+// rows of the run shown so far.
+async function release(count) {
+  await page.waitForFunction((n) => window.heldRun.waiting() >= n, {}, count);
+  const before = await page.evaluate(() => document.getElementById('progress-box-bar').value);
+  const released = await page.evaluate((n) => window.heldRun.release(n), count);
+  let shown = released.some((message) => message.type === 'cleared') ? 0 : before;
+  for (const message of released) if (message.type === 'rows') shown += message.count;
+  await page.waitForFunction((n) => document.getElementById('progress-box-bar').value === n, {}, shown);
+  return shown;
 }
 
+// The quiet time of a run is the page's setting; the page reads it at each
+// run.
+async function setQuietTime(milliseconds) {
+  await page.evaluate(async (ms) => {
+    (await import('./layout.js')).default.quietMilliseconds = ms;
+  }, milliseconds);
+}
+
+// Input that would change the fields if the window took it: "Повтор"
+// clicked where it is on the screen, whatever lies on top of it; with the
+// focus on "OK", Shift+Tab back to the m-field and a digit typed there.
+async function tryInput({ tab }) {
+  const [x, y] = await page.$eval('#BitBtn1', (button) => {
+    const box = button.getBoundingClientRect();
+    return [box.x + box.width / 2, box.y + box.height / 2];
+  });
+  await page.mouse.click(x, y);
+  if (tab) await press(page, 'Tab', ['Shift']);
+  await page.keyboard.type('9');
+}
+
+// Whether the row that starts with `m=<k> :` stands wholly inside the output
+// area's visible part, looked for from the end of the area's text. Runs in
+// the page.
+function rowIsInView(k) {
+  const area = document.getElementById('Memo1');
+  const needle = `m=${String(k).padStart(4)} :`;
+  const walker = document.createTreeWalker(area, NodeFilter.SHOW_TEXT);
+  const nodes = [];
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) nodes.push(node);
+  for (const node of nodes.reverse()) {
+    const at = node.data.lastIndexOf(needle);
+    if (at < 0) continue;
+    const range = document.createRange();
+    range.setStart(node, at);
+    range.setEnd(node, at + needle.length);
+    const row = range.getBoundingClientRect();
+    const top = area.getBoundingClientRect().top + area.clientTop;
+    return row.height > 0 && row.top >= top && row.bottom <= top + area.clientHeight;
+  }
+  return false;
+}
+
+const sha256 = (text) => createHash('sha256').update(text).digest('hex');
+
 describe('a long run', () => {
-  it('shows its progress after about half a second, and Отмена keeps the rows so far', async () => {
-    // The worker writes even the longest table in well under a second; what
-    // takes time is the page taking the rows in. Each step of this test waits
-    // for the page between two batches, so the page must be slow enough for
-    // all of them to come before the last row: at 16 times slower the cancel
-    // comes about halfway through (at 4 times it came after the last row).
-    await slowDown(16);
+  it('takes no input while it runs, before its progress shows and with it', async () => {
+    // The progress box comes up no sooner than a long quiet time: until
+    // then, the page itself must keep the input away from the window.
+    await setQuietTime(3_600_000);
+    await hold();
+    const before = await typeAndRun(page, '11000', '1000');
+    await tryInput({ tab: true });
+    assert.equal(await progressOpen(), false);
+    assert.deepEqual(await fieldTexts(page), ['11000', '1000']);
+    assert.equal(await focusedId(page), 'Button1');
+    // Still going: nothing it wrote has been let through.
+    assert.equal(await runCount(page), before);
+    await letGo();
+    await waitForRun(page, before);
+    assert.equal((await lastRun()).outcome, 'done');
+    assert.equal(await outputText(page), (await toolAnswer('11000', '1000')).rows);
+
+    // With the progress box up, the window behind it takes nothing either.
+    await setQuietTime(layout.quietMilliseconds);
+    await startOver(page);
+    await hold();
+    const next = await typeAndRun(page, '11000', String(layout.mostRows));
+    await page.waitForSelector('#progress-box[open]');
+    await tryInput({ tab: false });
+    assert.deepEqual(await fieldTexts(page), ['11000', String(layout.mostRows)]);
+    assert.equal(await focusedId(page), 'progress-box-cancel');
+    assert.equal(await progressOpen(), true);
+    await page.click('#progress-box-cancel');
+    await waitForRun(page, next);
+  });
+
+  it('shows its progress after half a second, and Отмена keeps exactly the rows shown', async () => {
     await page.evaluate(() => {
       const box = document.getElementById('progress-box');
+      window.progressShownAt = undefined;
       new MutationObserver(() => {
         if (box.open) window.progressShownAt ??= performance.now();
       }).observe(box, { attributes: true });
     });
-    const m = String(layout.mostRows);
-    const before = await typeAndRun(page, '11000', m);
-    // Input meanwhile goes nowhere: a click on "Повтор" (or on the progress
-    // box's backdrop, if it is up already) and a key.
-    const retry = await page.$eval('#BitBtn1', (button) => {
-      const box = button.getBoundingClientRect();
-      return [box.x + box.width / 2, box.y + box.height / 2];
-    });
-    await page.mouse.click(...retry);
-    await page.keyboard.type('9');
-    assert.deepEqual(await fieldTexts(page), ['11000', m]);
-
-    await page.waitForSelector('#progress-box[open]', { timeout: 20000 });
+    await hold();
+    const before = await typeAndRun(page, '11000', String(layout.mostRows));
+    // Nothing the worker wrote has reached the page: only the clock brings
+    // the box up.
+    await page.waitForSelector('#progress-box[open]');
     assert.equal(await page.$eval('#progress-box-cancel', (button) => button.textContent), 'Отмена');
     assert.equal(await focusedId(page), 'progress-box-cancel');
+
+    // The area cleared, then two batches shown; the rest still held.
+    const shown = await release(3);
+    assert.equal(shown, 2 * layout.rowsPerBatch);
+    assert.equal(await runCount(page), before);
     await page.click('#progress-box-cancel');
     await waitForRun(page, before);
-    await slowDown(1);
+
     const run = await lastRun();
-    assert.equal(run.outcome, 'cancelled');
+    assert.deepEqual(run, { rows: shown, outcome: 'cancelled' });
+    assert.equal(await waiting(), 0);
     const shownAfter = await page.evaluate(() =>
       window.progressShownAt - performance.getEntriesByName('table run').at(-1).startTime);
-    assert.ok(shownAfter >= layout.quietMilliseconds, `progress shown after ${shownAfter} ms`);
-    assert.equal(await page.$('#progress-box[open]'), null);
+    // Less by up to a millisecond where the engine coarsens the page's clock.
+    assert.ok(shownAfter > layout.quietMilliseconds - 1, `progress shown ${shownAfter} ms after the click`);
+    assert.equal(await progressOpen(), false);
     assert.equal(await page.$('#error-box[open]'), null);
     assert.equal(await focusedId(page), 'Button1');
-
-    // The rows kept are the table's first rows: compared by their digest,
-    // since hundreds of thousands of them take long to hand over.
-    const shown = await page.evaluate(async () => {
-      const text = document.getElementById('Memo1').textContent;
-      const digest = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text));
-      return { rows: text.split('\n').length - 1, digest: [...new Uint8Array(digest)] };
-    });
-    assert.ok(shown.rows > 0 && shown.rows < layout.mostRows, `${shown.rows} rows kept`);
-    assert.equal(shown.rows, run.rows);
-    const expected = (await toolAnswer('11000', String(shown.rows))).rows;
-    assert.deepEqual(shown.digest, [...createHash('sha256').update(expected).digest()]);
+    // Compared by their digest: the rows are several megabytes.
+    const kept = await outputText(page, { digest: true });
+    assert.deepEqual(kept, { rows: shown, sha256: sha256((await toolAnswer('11000', String(shown))).rows) });
   });
 
-  it('leaves the page ready for the next run', async () => {
-    await startOver(page);
-    const before = await typeAndRun(page, '1', '3');
-    await waitForRun(page, before);
-    assert.equal(await outputTextNow(page), (await toolAnswer('1', '3')).rows);
-  });
-
-  it('Escape in the progress box cancels too', async () => {
-    await slowDown(4);
-    await startOver(page);
-    const before = await typeAndRun(page, '11000', String(layout.mostRows));
-    await page.waitForSelector('#progress-box[open]', { timeout: 20000 });
+  it('Escape in the progress box cancels too, and the page is ready for the next run', async () => {
+    await hold();
+    const before = await typeAndRun(page, '1', String(layout.mostRows));
+    await page.waitForSelector('#progress-box[open]');
+    const shown = await release(2);
     await page.keyboard.press('Escape');
     await waitForRun(page, before);
-    assert.equal((await lastRun()).outcome, 'cancelled');
-    await slowDown(1);
+    assert.deepEqual(await lastRun(), { rows: shown, outcome: 'cancelled' });
+    assert.equal(await progressOpen(), false);
+    assert.deepEqual(await outputText(page, { digest: true }),
+      { rows: shown, sha256: sha256((await toolAnswer('1', String(shown))).rows) });
+
+    await startOver(page);
+    const next = await typeAndRun(page, '1', '3');
+    await waitForRun(page, next);
+    assert.equal(await outputText(page), (await toolAnswer('1', '3')).rows);
   });
 
   it('copies a hundred thousand rows out as plain text, one per line', async () => {
-    await startOver(page);
     const before = await typeAndRun(page, '50000.5', '100000');
     await waitForRun(page, before);
     assert.equal(await runCount(page), before + 1);
     assert.equal(await copyOutput(page), (await toolAnswer('50000.5', '100000')).rows);
+  });
+
+  it('shows the last row at the end of a run of several batches', {
+    todo: engine === 'webkit' && 'WebKit keeps the area scrolled to the end of the first batch',
+  }, async () => {
+    const m = 2 * layout.rowsPerBatch + 1;
+    const before = await typeAndRun(page, '3', String(m));
+    await waitForRun(page, before);
+    assert.equal(await page.evaluate(rowIsInView, m), true);
+  });
+
+  it('shows the last row at the bound at its end, and scrolls back to it from the top', {
+    todo: 'the area is one element as tall as all its rows, taller than any engine lays out: the last rows are out of reach',
+    skip: engine === 'webkit' && 'WebKit takes more than five minutes to put 5,000,000 rows into the area as it is',
+  }, async () => {
+    const m = layout.mostRows;
+    const before = await typeAndRun(page, '1', String(m));
+    await waitForRun(page, before, 600000);
+    assert.deepEqual(await lastRun(), { rows: m, outcome: 'done' });
+    assert.equal(await page.evaluate(rowIsInView, m), true);
+    // As a scroll bar dragged to the top and back to the bottom; the area may
+    // bring the rows into view a frame later.
+    await page.$eval('#Memo1', (area) => { area.scrollTop = 0; });
+    await page.waitForFunction(rowIsInView, {}, 1);
+    await page.$eval('#Memo1', (area) => { area.scrollTop = area.scrollHeight; });
+    await page.waitForFunction(rowIsInView, {}, m);
   });
 });

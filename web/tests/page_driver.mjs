@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
 // What a user does at the page, and what the tests read back: typing into
-// the fields, pressing "OK" in one of its ways, copying the output area out
-// through the clipboard, reading and closing the error box.
+// the fields, pressing "OK" in one of its ways, the output area's text as a
+// copy gives it, the clipboard, reading and closing the error box.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { repository } from './browser.mjs';
+import { clipboardText, engine, markClipboard, patience, repository } from './browser.mjs';
 
 const run = promisify(execFile);
 export const poissonTable = process.env.POISSON_TABLE ?? path.join(repository, 'build-soft', 'tools', 'poisson-table');
@@ -24,7 +24,11 @@ export async function toolAnswer(a, m, locale = 'C.UTF-8') {
   }
 }
 
+// Lets the page read the clipboard (Chromium asks for a permission;
+// Firefox is launched with its testing preference, WebKit's is read on the
+// X display).
 export async function allowClipboard(browser, origin) {
+  if (engine !== 'chromium') return;
   await browser.defaultBrowserContext().overridePermissions(origin,
     ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
 }
@@ -32,7 +36,7 @@ export async function allowClipboard(browser, origin) {
 export const runCount = (page) => page.evaluate(() => performance.getEntriesByName('table run').length);
 
 // Waits until the page has finished one more run than `before`.
-export async function waitForRun(page, before, timeout = 60000) {
+export async function waitForRun(page, before, timeout = patience) {
   await page.waitForFunction((n) => performance.getEntriesByName('table run').length > n, { timeout }, before);
 }
 
@@ -66,16 +70,51 @@ export async function typeAndRun(page, a, m, how = 'click') {
   return before;
 }
 
-// Select all and copy in the output area, then the clipboard's text. The
-// focus goes back where it was.
-export async function copyOutput(page) {
+// Puts the focus back where it was after `action`.
+async function keepingFocus(page, action) {
   const previous = await focusedId(page);
-  await page.focus('#Memo1');
-  await press(page, 'KeyA', ['Control']);
-  await press(page, 'KeyC', ['Control']);
-  const text = await page.evaluate(() => navigator.clipboard.readText());
+  const result = await action();
   if (previous) await page.focus(`#${previous}`);
-  return text;
+  return result;
+}
+
+// The output area's whole text, as a copy of all of it gives it: every read
+// of the area's text goes through here, never through its nodes, which need
+// not hold rows out of view. Select all with the real keys, then a copy
+// event with a clipboard of its own, which the area fills as it fills the
+// system's, so that any engine answers without a clipboard permission. With
+// `digest`, the page hands back only the text's row count and SHA-256 (hex),
+// for texts too long to carry over. The area is left all selected; the focus
+// goes back where it was.
+export function outputText(page, { digest = false } = {}) {
+  return keepingFocus(page, async () => {
+    await page.focus('#Memo1');
+    await press(page, 'KeyA', ['Control']);
+    return page.evaluate(async (digest) => {
+      const copy = new ClipboardEvent('copy', { clipboardData: new DataTransfer(), bubbles: true, cancelable: true });
+      document.getElementById('Memo1').dispatchEvent(copy);
+      // Firefox gives the event a clipboard of its own, not the one passed.
+      const text = copy.clipboardData.getData('text/plain');
+      if (!digest) return text;
+      const sha256 = new Uint8Array(await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text)));
+      return {
+        rows: text.split('\n').length - 1,
+        sha256: Array.from(sha256, (byte) => byte.toString(16).padStart(2, '0')).join(''),
+      };
+    }, digest);
+  });
+}
+
+// Select all and copy in the output area with the real keys, then the
+// system clipboard's text. The focus goes back where it was.
+export function copyOutput(page) {
+  return keepingFocus(page, async () => {
+    await markClipboard(page);
+    await page.focus('#Memo1');
+    await press(page, 'KeyA', ['Control']);
+    await press(page, 'KeyC', ['Control']);
+    return clipboardText(page);
+  });
 }
 
 export const errorBox = (page) => page.evaluate(() => {
@@ -103,5 +142,3 @@ export async function closeErrorBox(page) {
 }
 
 export const fieldTexts = (page) => page.evaluate(() => [document.getElementById('Edit1').value, document.getElementById('Edit2').value]);
-
-export const outputTextNow = (page) => page.evaluate(() => document.getElementById('Memo1').textContent);

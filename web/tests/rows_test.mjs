@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
-// Runs typed as a user types them: the rows copied out of the output area
+// Runs typed as a user types them: the rows a copy of the output area gives
 // equal poisson-table's, byte for byte, and a failure shows the same text in
 // the error box as the tool reports, with the rows before it kept.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { launchBrowser, openPage, serveSite } from './browser.mjs';
 import {
-  allowClipboard, closeErrorBox, copyOutput, errorBox, startOver, toolAnswer, typeAndRun, waitForErrorBox, waitForRun,
+  closeErrorBox, outputText, startOver, toolAnswer, typeAndRun, waitForErrorBox, waitForRun,
 } from './page_driver.mjs';
 
 const ways = ['click', 'enter', 'space'];
@@ -24,7 +24,7 @@ async function checkTypedRun(page, { a, m, locale }, index) {
   await waitForRun(page, before);
   // Only runs that got as far as clearing the area show their rows; the
   // others are checked with what the area held before (window_test.mjs).
-  if (!expected.error || expected.rows !== '') assert.equal(await copyOutput(page), expected.rows);
+  if (!expected.error || expected.rows !== '') assert.equal(await outputText(page), expected.rows);
 }
 
 function suite(title, languages, locale, cases) {
@@ -35,7 +35,6 @@ function suite(title, languages, locale, cases) {
     before(async () => {
       site = await serveSite();
       browser = await launchBrowser({ languages });
-      await allowClipboard(browser, site.origin);
       page = await openPage(browser, site.url);
     });
     after(async () => {

@@ -9,9 +9,9 @@ import { cp, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launchBrowser, openPage, requestsByInitiator, serveSite, siteFolder } from './browser.mjs';
+import { engine, launchBrowser, onlyIn, openPage, requestsByInitiator, serveSite, siteFolder } from './browser.mjs';
 import {
-  allowClipboard, closeErrorBox, copyOutput, errorBox, startOver, toolAnswer, typeAndRun, waitForRun,
+  closeErrorBox, errorBox, outputText, startOver, toolAnswer, typeAndRun, waitForRun,
 } from './page_driver.mjs';
 
 let site;
@@ -19,8 +19,11 @@ let browser;
 let logFolder;
 let netLog;
 const consoleErrors = [];
+// WebKitWebDriver hands over no console messages.
+const seesConsole = engine !== 'webkit';
 
 function watchConsole(page) {
+  if (!seesConsole) return;
   page.on('console', (message) => {
     if (message.type() === 'error') consoleErrors.push(message.text());
   });
@@ -31,8 +34,7 @@ before(async () => {
   site = await serveSite();
   logFolder = await mkdtemp(path.join(tmpdir(), 'poisson-netlog-'));
   netLog = path.join(logFolder, 'requests.json');
-  browser = await launchBrowser({ netLog });
-  await allowClipboard(browser, site.origin);
+  browser = await launchBrowser({ netLog: engine === 'chromium' ? netLog : null });
 });
 after(async () => {
   await browser?.close();
@@ -52,11 +54,13 @@ describe('the site', () => {
   it('runs a table with no console error', async () => {
     const before = await typeAndRun(page, '1', '3');
     await waitForRun(page, before);
-    assert.equal(await copyOutput(page), (await toolAnswer('1', '3')).rows);
-    assert.deepEqual(consoleErrors, []);
+    assert.equal(await outputText(page), (await toolAnswer('1', '3')).rows);
+    if (seesConsole) assert.deepEqual(consoleErrors, []);
   });
 
-  it('can be installed: manifest with the caption and its icons', async () => {
+  it('can be installed: manifest with the caption and its icons', {
+    skip: onlyIn('chromium', 'installability is asked through the DevTools protocol'),
+  }, async () => {
     const session = await page.createCDPSession();
     const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
@@ -67,15 +71,15 @@ describe('the site', () => {
   });
 
   it('works after one visit with the server gone', async () => {
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await site.stop();
     const offline = await openPage(browser, site.url);
     watchConsole(offline);
     assert.equal(await offline.evaluate(() => Boolean(navigator.serviceWorker.controller)), true);
     const before = await typeAndRun(offline, '2.5', '7');
     await waitForRun(offline, before);
-    assert.equal(await copyOutput(offline), (await toolAnswer('2.5', '7')).rows);
-    assert.deepEqual(consoleErrors, []);
+    assert.equal(await outputText(offline), (await toolAnswer('2.5', '7')).rows);
+    if (seesConsole) assert.deepEqual(consoleErrors, []);
   });
 
   it('declares a policy that lets only its own scripts and WebAssembly run', async () => {
@@ -97,7 +101,9 @@ describe('the site', () => {
     await page.close();
   });
 
-  it('asked no other origin for anything, from the page, its worker or its service worker', async () => {
+  it('asked no other origin for anything, from the page, its worker or its service worker', {
+    skip: onlyIn('chromium', "the requests are read from Chromium's network log"),
+  }, async () => {
     await browser.close();
     browser = null;
     const requests = await requestsByInitiator(netLog);
