@@ -9,7 +9,7 @@ import { once } from 'node:events';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import http from 'node:http';
 import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
+import { constants, tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { webDriverKey } from './keys.mjs';
@@ -20,15 +20,33 @@ const windowSize = { width: 800, height: 600 };
 
 const delay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// A child process that must not outlive the tests, even when they fail.
+// The display and the driver must not outlive the tests, even when they
+// fail or are stopped.
+const children = new Set();
+const stopChildren = () => {
+  for (const child of children) child.kill();
+};
+let watching = false;
+function stopChildrenOnExit() {
+  if (watching) return;
+  watching = true;
+  process.once('exit', stopChildren);
+  for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+    process.once(signal, () => {
+      stopChildren();
+      process.exit(128 + constants.signals[signal]);
+    });
+  }
+}
+
 function startChild(command, args, options) {
-  const child = spawn(command, args, { ...options, detached: false });
-  const stop = () => child.exitCode === null && child.signalCode === null && child.kill();
-  process.once('exit', stop);
+  stopChildrenOnExit();
+  const child = spawn(command, args, options);
+  children.add(child);
+  child.once('exit', () => children.delete(child));
   return {
     child,
     stop: async () => {
-      process.removeListener('exit', stop);
       if (child.exitCode !== null || child.signalCode !== null) return;
       child.kill();
       await once(child, 'exit');
