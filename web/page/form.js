@@ -113,6 +113,9 @@ function clickOnEnter(button) {
   });
 }
 
+// WebKitGTK names Shift+Tab's key "Unidentified"; its code is Tab.
+export const isTab = (e) => e.key === 'Tab' || e.code === 'Tab';
+
 // Tab past the last stop comes back to the first, Shift+Tab the other way;
 // a field reached by Tab has its whole text selected.
 function wrapTabOrder(stops) {
@@ -123,13 +126,13 @@ function wrapTabOrder(stops) {
     if (target instanceof HTMLInputElement) target.select();
   };
   last.addEventListener('keydown', (e) => {
-    if (e.key === 'Tab' && !e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
+    if (isTab(e) && !e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
       e.preventDefault();
       focusField(first);
     }
   });
   first.addEventListener('keydown', (e) => {
-    if (e.key === 'Tab' && e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
+    if (isTab(e) && e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
       e.preventDefault();
       focusField(last);
     }

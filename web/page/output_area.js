@@ -82,6 +82,7 @@ export class OutputArea {
     element.addEventListener('compositionend', () => this.#readBackLines());
     element.addEventListener('copy', (e) => this.#onCopy(e, false));
     element.addEventListener('cut', (e) => this.#onCopy(e, true));
+    element.addEventListener('paste', (e) => this.#onPaste(e));
     element.addEventListener('mousedown', () => { this.#pointerDown = true; });
     window.addEventListener('mouseup', () => { this.#pointerDown = false; }, { capture: true });
     element.addEventListener('focus', () => this.#onFocus());
@@ -399,6 +400,12 @@ export class OutputArea {
     } else if (command && (e.code === 'KeyZ' || e.code === 'KeyY')) {
       e.preventDefault();
       this.#undo(e.code === 'KeyY' || e.shiftKey);
+    } else if ((e.key === 'Delete' || e.key === 'Backspace') && !e.shiftKey && !e.altKey && !command &&
+               !isCollapsed(this.#selection)) {
+      // Not every engine asks before deleting a selection this long.
+      e.preventDefault();
+      const { from, to } = ordered(this.#selection);
+      this.#edit(from, to, '');
     } else if (caretKeys.has(e.key)) {
       // The caret moves from where it is, which the view shows first.
       this.#reveal(this.#selection.focus);
@@ -510,6 +517,17 @@ export class OutputArea {
     this.#history.clear();
     this.#forgetLines();
     this.#renderWithSelection();
+  }
+
+  // A paste takes the clipboard's text from the paste itself: the input
+  // event that follows it does not carry it in every engine.
+  #onPaste(e) {
+    const text = e.clipboardData?.getData('text/plain');
+    if (text === undefined) return;
+    e.preventDefault();
+    this.#takeSelection();
+    const { from, to } = ordered(this.#selection);
+    this.#edit(from, to, text.replace(/\r\n?/g, '\n'));
   }
 
   #onCopy(e, cut) {

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { after, before, describe, it } from 'node:test';
-import { launchBrowser, openPage, serveSite } from './browser.mjs';
+import { engine, launchBrowser, openPage, serveSite } from './browser.mjs';
 import { closeErrorBox, press, runCount, startOver, typeAndRun, waitForErrorBox, waitForRun } from './page_driver.mjs';
 
 const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -79,7 +79,9 @@ after(async () => {
 
 describe('accessibility', () => {
   it('at start: nothing to report, and the window\'s title is the page\'s one heading', async () => {
-    await assertClean(page, ['Label1', 'Edit1', 'Button1']);
+    // Firefox answers axe's look at what covers the labels so that it leaves
+    // their background undetermined, and them for review, not judged.
+    await assertClean(page, engine === 'firefox' ? ['Edit1', 'Button1'] : ['Label1', 'Edit1', 'Button1']);
     const headings = await page.evaluate(() =>
       [...document.querySelectorAll('h1, h2, h3, h4, h5, h6, [role=heading]')].map((h) => `${h.localName} ${h.id}`));
     assert.deepEqual(headings, ['h1 Label1']);

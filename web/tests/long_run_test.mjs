@@ -3,7 +3,7 @@
 // A long run: the page takes no input meanwhile, shows its progress with
 // "Отмена" after half a second, and a cancel keeps exactly the rows shown,
 // without a box. The page holds a long table whole: it copies out whole, and
-// its last row is in view at the end and can be scrolled to.
+// its last row is in view at the end (the largest table: output_area_test.mjs).
 //
 // The page runs with the held-run fixture (held_run.js) between it and its
 // worker: a test holds the worker's messages and lets them through one at a
@@ -11,7 +11,7 @@
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { engine, launchBrowser, openPage, readLayout, serveSite } from './browser.mjs';
+import { launchBrowser, openPage, readLayout, serveSite } from './browser.mjs';
 import {
   allowClipboard, copyOutput, fieldTexts, focusedId, outputText, press, runCount, startOver, toolAnswer, typeAndRun,
   waitForRun,
@@ -132,6 +132,10 @@ describe('a long run', () => {
     await tryInput({ tab: false });
     assert.deepEqual(await fieldTexts(page), ['11000', String(layout.mostRows)]);
     assert.equal(await focusedId(page), 'progress-box-cancel');
+    // Tab and Shift+Tab stay on the box's one button, as in a system box.
+    await page.keyboard.press('Tab');
+    await press(page, 'Tab', ['Shift']);
+    assert.equal(await focusedId(page), 'progress-box-cancel');
     assert.equal(await progressOpen(), true);
     await page.click('#progress-box-cancel');
     await waitForRun(page, next);
@@ -200,29 +204,10 @@ describe('a long run', () => {
     assert.equal(await copyOutput(page), (await toolAnswer('50000.5', '100000')).rows);
   });
 
-  it('shows the last row at the end of a run of several batches', {
-    todo: engine === 'webkit' && 'WebKit keeps the area scrolled to the end of the first batch',
-  }, async () => {
+  it('shows the last row at the end of a run of several batches', async () => {
     const m = 2 * layout.rowsPerBatch + 1;
     const before = await typeAndRun(page, '3', String(m));
     await waitForRun(page, before);
     assert.equal(await page.evaluate(rowIsInView, m), true);
-  });
-
-  it('shows the last row at the bound at its end, and scrolls back to it from the top', {
-    todo: 'the area is one element as tall as all its rows, taller than any engine lays out: the last rows are out of reach',
-    skip: engine === 'webkit' && 'WebKit takes more than five minutes to put 5,000,000 rows into the area as it is',
-  }, async () => {
-    const m = layout.mostRows;
-    const before = await typeAndRun(page, '1', String(m));
-    await waitForRun(page, before, 600000);
-    assert.deepEqual(await lastRun(), { rows: m, outcome: 'done' });
-    assert.equal(await page.evaluate(rowIsInView, m), true);
-    // As a scroll bar dragged to the top and back to the bottom; the area may
-    // bring the rows into view a frame later.
-    await page.$eval('#Memo1', (area) => { area.scrollTop = 0; });
-    await page.waitForFunction(rowIsInView, {}, 1);
-    await page.$eval('#Memo1', (area) => { area.scrollTop = area.scrollHeight; });
-    await page.waitForFunction(rowIsInView, {}, m);
   });
 });

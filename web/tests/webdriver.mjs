@@ -186,7 +186,8 @@ class WebDriverPage {
   }
 
   async evaluate(fn, ...args) {
-    const body = `return ${callSource(fn)}(...arguments);`;
+    // A string is a script, as puppeteer takes it: it runs as it stands.
+    const body = typeof fn === 'string' ? `${fn}\n;return undefined;` : `return ${callSource(fn)}(...arguments);`;
     return unwrap(await this.command('POST', '/execute/sync', { script: wrapScript(body), args }));
   }
 

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import {
-  accessibleControl, clipboardText, engine, launchBrowser, markClipboard, openPage, readLayout, serveSite,
+  accessibleControl, clipboardText, launchBrowser, markClipboard, openPage, readLayout, serveSite,
 } from './browser.mjs';
 import {
   allowClipboard, closeErrorBox, copyOutput, errorBox, fieldTexts, focusedId, outputText, press, runCount, startOver,
@@ -205,19 +205,13 @@ describe('select all in the output area', () => {
   const cases = [
     { name: 'typing replaces the whole text', act: () => page.keyboard.type('q'), text: 'q' },
     { name: 'Enter replaces it with a line break', act: () => page.keyboard.press('Enter'), text: '\n' },
-    {
-      name: 'paste replaces it with the clipboard', act: () => press(page, 'KeyV', ['Control']), text: 'x\ny',
-      todo: { chromium: "Chromium's beforeinput of a paste carries no text: the area is emptied" },
-    },
-    {
-      name: 'Delete empties it', act: () => page.keyboard.press('Delete'), text: '',
-      todo: { webkit: 'WebKit sends no beforeinput for Delete with the caret at the end: the text stays' },
-    },
+    { name: 'paste replaces it with the clipboard', act: () => press(page, 'KeyV', ['Control']), text: 'x\ny' },
+    { name: 'Delete empties it', act: () => page.keyboard.press('Delete'), text: '' },
     { name: 'Backspace empties it', act: () => page.keyboard.press('Backspace'), text: '' },
     { name: 'cut empties it onto the clipboard', act: () => press(page, 'KeyX', ['Control']), text: '', clipboard: 'abc' },
   ];
-  for (const { name, act, text, clipboard, todo } of cases) {
-    it(name, { todo: todo?.[engine] }, async () => {
+  for (const { name, act, text, clipboard } of cases) {
+    it(name, async () => {
       await page.focus('#Memo1');
       await press(page, 'KeyA', ['Control']);
       await page.keyboard.type('x');
