@@ -28,6 +28,7 @@
 #include "platform/application_title.h"
 #include "platform/design_scaling.h"
 #include "error_text/error_text.h"
+#include "held_run.h"
 #include "table/floating_point.h"
 #include "table/table.h"
 
@@ -611,28 +612,29 @@ class MainWindowTest : public QObject {
   }
 
   // A long run shows its progress; Cancel ends it without a box, keeping
-  // every whole batch written so far. Clicks on the window meanwhile are lost.
+  // every row written so far, whole batches. Clicks on the window meanwhile
+  // are lost. The run is held while its dialog is up, so that it is cancelled
+  // in its middle on any machine.
   void CancelKeepsTheRowsSoFar() {
     auto form = ShownForm();
-    bool shown = false;
-    WhenShown<QProgressDialog>(form->QtWidget(), [&](QProgressDialog* progress) {
-      shown = true;
+    int heldAt = 0;
+    HoldRunsOf(*form->Button1, [&](QProgressDialog& progress) {
+      heldAt = progress.value();
       QTest::mouseClick(form->BitBtn1->QtWidget(), Qt::LeftButton);
       QTest::mouseClick(form->Button1->QtWidget(), Qt::LeftButton);
-      progress->findChild<QPushButton*>()->click();
+      progress.findChild<QPushButton*>()->click();
     });
     QElapsedTimer clock;
     clock.start();
     const QString m = QString::number(kMostRowsInWindow);
     TypeAndRun(*form, "1", m);
     QVERIFY(clock.elapsed() >= kQuietMilliseconds);
-    QVERIFY(shown);
+    QVERIFY(heldAt > 0 && heldAt < kMostRowsInWindow);
+    QCOMPARE(heldAt % kRowsPerBatch, 0);
     QVERIFY(shown_.empty());
     const std::string memo = form->Memo1->Text();
-    const int k = Lines(memo);
-    QVERIFY(k > 0 && k < kMostRowsInWindow);
-    QCOMPARE(k % kRowsPerBatch, 0);
-    QCOMPARE(memo, TableText("1", std::to_string(k)));
+    QCOMPARE(Lines(memo), heldAt);
+    QCOMPARE(memo, TableText("1", std::to_string(heldAt)));
     QCOMPARE(form->Edit1->QtWidget()->text(), QString("1"));
     QCOMPARE(form->Edit2->QtWidget()->text(), m);
     QTRY_VERIFY(form->QtWidget()->isActiveWindow());
@@ -641,27 +643,33 @@ class MainWindowTest : public QObject {
   }
 
   // Closing the window at any moment of a run ends the run with the rows so
-  // far, as Cancel does, and then the window.
+  // far, as Cancel does, and then the window: at the run's first turn of the
+  // event loop, after its first batch (before its progress shows, unless that
+  // batch took the quiet time), and while its progress shows, the run held.
   void CloseDuringARunEndsItThenTheWindow_data() {
     QTest::addColumn<bool>("whileProgressShows");
-    QTest::newRow("before the progress shows") << false;
+    QTest::newRow("after the first batch") << false;
     QTest::newRow("while the progress shows") << true;
   }
   void CloseDuringARunEndsItThenTheWindow() {
     QFETCH(bool, whileProgressShows);
     auto form = ShownForm();
     bool closedAtOnce = true;
-    const auto close = [&] { closedAtOnce = form->QtWidget()->close(); };
+    int rowsAtClose = 0;
+    const auto close = [&](int rows) {
+      rowsAtClose = rows;
+      closedAtOnce = form->QtWidget()->close();
+    };
     if (whileProgressShows)
-      WhenShown<QProgressDialog>(form->QtWidget(), [&](QProgressDialog*) { close(); });
+      HoldRunsOf(*form->Button1, [&](QProgressDialog& progress) { close(progress.value()); });
     else
-      QTimer::singleShot(0, close);
+      QTimer::singleShot(0, [&] { close(kRowsPerBatch); });
     TypeAndRun(*form, "1", QString::number(kMostRowsInWindow));
     QVERIFY(!closedAtOnce);
     const int k = Lines(form->Memo1->Text());
     QVERIFY(k > 0 && k < kMostRowsInWindow);
     QCOMPARE(k % kRowsPerBatch, 0);
-    if (!whileProgressShows) QCOMPARE(k, kRowsPerBatch);
+    QCOMPARE(k, rowsAtClose);
     QVERIFY(shown_.empty());
     QTRY_VERIFY(!form->QtWidget()->isVisible());
     for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!top->isVisible());

@@ -557,8 +557,9 @@ class RandomUser {
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(seen.format, Qt::PlainText);
-        // The window that was active gets its activation back.
-        QTRY_VERIFY_WITH_TIMEOUT(window_->isActiveWindow(), 2000);
+        // The window that was active gets its activation back, at once on a
+        // quick machine; the bound is for a busy one.
+        QTRY_VERIFY_WITH_TIMEOUT(window_->isActiveWindow(), 60000);
       }
       ++runs_;
       rows_ += outcome.rows;

@@ -13,16 +13,21 @@ if [ -z "${INSIDE_XVFB:-}" ]; then
   exec env INSIDE_XVFB=1 xvfb-run -a -s "-screen 0 640x480x24" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
+# Each wait ends as soon as its condition holds; a sanitizer build on a busy
+# machine takes tens of seconds where a quick one takes one.
+patience=300
 
 fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null || true; exit 1; }
 
 "$binary" &
 pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name 'Закон Пуассона' | head -n1) ||
-  fail "no window within 20 s"
+window=$(timeout "$patience" xdotool search --sync --onlyvisible --pid "$pid" --name 'Закон Пуассона' |
+  head -n1) ||
+  fail "no window within $patience s"
 # Let the first paint finish.
-for _ in $(seq 50); do
-  shot=$(mktemp --suffix=.png)
+shot=$(mktemp --suffix=.png)
+deadline=$((SECONDS + patience))
+while [ "$SECONDS" -lt "$deadline" ]; do
   import -window root "$shot"
   pixel() { convert "$shot" -format "%[hex:u.p{$1,$2}]" info:; }
   eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -51,8 +56,7 @@ rm -f "$shot"
 # The Debian python that python3-xlib belongs to, whatever python3 is first on PATH.
 /usr/bin/python3 "$here/close_window.py" "$window"
 status=0
-# A sanitizer build on a busy machine can take seconds to end.
-timeout 30 tail --pid "$pid" -f /dev/null || fail "still running 30 s after the close request"
+timeout "$patience" tail --pid "$pid" -f /dev/null || fail "still running $patience s after the close request"
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "exit code $status"
 echo "OK"
