@@ -1,0 +1,46 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The poisson maintainers
+# The protections Debian builds its packages with (dpkg-buildflags with
+# hardening=+all), so that the package passes hardening-check and lintian:
+# fortified libc calls, the stack protector, stack clash protection, control
+# flow protection, read-only relocations bound at start, and PIE. None of them
+# touches how a value is computed or rounded; the test suite, run on this
+# build, holds that.
+#
+# Off where it cannot or should not apply: the sanitizer and fuzz builds (the
+# fortified libc calls would bypass the sanitizers' checks of the same calls),
+# WebAssembly (no ELF, no stack of that kind), and builds without
+# optimisation (_FORTIFY_SOURCE needs it).
+set(poisson_hardening_default OFF)
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$"
+   AND NOT POISSON_SANITIZE AND NOT POISSON_FUZZ AND NOT EMSCRIPTEN)
+  set(poisson_hardening_default ON)
+endif()
+option(POISSON_HARDENING "Build with Debian's hardening flags (default: on for optimised builds)"
+       ${poisson_hardening_default})
+if(POISSON_HARDENING AND EMSCRIPTEN)
+  message(FATAL_ERROR "POISSON_HARDENING does not apply to WebAssembly")
+endif()
+message(STATUS "Hardening: ${POISSON_HARDENING}")
+if(NOT POISSON_HARDENING)
+  return()
+endif()
+
+add_compile_options(-fstack-protector-strong -fstack-clash-protection
+                    -Wformat -Werror=format-security -Wdate-time)
+# Only an optimising build can fortify; another configuration of a
+# multi-configuration generator gets the rest.
+add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+# Control flow protection has one form per processor: CET's marks on x86,
+# pointer authentication and branch targets on ARM64.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+  add_compile_options(-fcf-protection)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  add_compile_options(-mbranch-protection=standard)
+endif()
+# PIE as Debian's compilers make it by default, stated for compilers that do
+# not. -fPIE rather than CMake's POSITION_INDEPENDENT_CODE, which gives the
+# static libraries -fPIC and with it symbols that may be interposed, a reason
+# not to inline them.
+add_compile_options(-fPIE)
+add_link_options(-pie -Wl,-z,relro -Wl,-z,now)
