@@ -31,12 +31,12 @@ add_compile_options(-fstack-protector-strong -fstack-clash-protection
 # Only an optimising build can fortify; another configuration of a
 # multi-configuration generator gets the rest.
 add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
-# Control flow protection has one form per processor: CET's marks on x86,
-# pointer authentication and branch targets on ARM64.
+# Control flow protection: CET's marks, on x86 only. ARM64's counterpart,
+# -mbranch-protection=standard, is not among Debian 12's flags, and its
+# pointer authentication makes the ARM64 build's tests under qemu about seven
+# times slower (qemu computes every signature in software).
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
   add_compile_options(-fcf-protection)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-  add_compile_options(-mbranch-protection=standard)
 endif()
 # PIE as Debian's compilers make it by default, stated for compilers that do
 # not. -fPIE rather than CMake's POSITION_INDEPENDENT_CODE, which gives the
