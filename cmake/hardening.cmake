@@ -1,16 +1,16 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The poisson maintainers
-# The protections Debian builds its packages with (dpkg-buildflags with
-# hardening=+all), so that the package passes hardening-check and lintian:
-# fortified libc calls, the stack protector, stack clash protection, control
-# flow protection, read-only relocations bound at start, and PIE. None of them
-# touches how a value is computed or rounded; the test suite, run on this
-# build, holds that.
+# The protections Debian builds its packages with, so that the package passes
+# hardening-check and lintian: Debian 12's dpkg-buildflags with hardening=+all
+# (fortified libc calls, the stack protector, read-only relocations bound at
+# start, PIE) and the stack clash and control-flow protection that Debian's
+# later releases add. None of them touches how a value is computed or rounded;
+# the test suite, run on this build, holds that.
 #
 # Off where it cannot or should not apply: the sanitizer and fuzz builds (the
-# fortified libc calls would bypass the sanitizers' checks of the same calls),
-# WebAssembly (no ELF, no stack of that kind), and builds without
-# optimisation (_FORTIFY_SOURCE needs it).
+# sanitizers miss errors inside fortified libc calls), WebAssembly (no ELF,
+# no stack of that kind), and builds without optimisation (_FORTIFY_SOURCE
+# needs it).
 set(poisson_hardening_default OFF)
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$"
    AND NOT POISSON_SANITIZE AND NOT POISSON_FUZZ AND NOT EMSCRIPTEN)
