@@ -9,8 +9,9 @@ LAYOUT.json is the desktop window's layout as export_layout writes it; DIR
 holds table.js and table.wasm, the table library built with emscripten. SITE
 is emptied and filled with everything a static host needs: the page, its
 scripts, the layout, the pictures converted from the window's XPM files, a
-Latin + Cyrillic subset of DejaVu Sans, the web app manifest and the service
-worker with the list of every file. The same inputs give the same bytes.
+Latin + Cyrillic subset of DejaVu Sans, the fonts' licence and the project's,
+the web app manifest and the service worker with the list of every file. The
+same inputs give the same bytes.
 
 Runs under Debian's /usr/bin/python3, which has fontTools.
 """
@@ -33,6 +34,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PAGE = os.path.join(HERE, "..", "page")
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 DEJAVU_LICENSE = "/usr/share/doc/fonts-dejavu-core/copyright"
+LICENSE = os.path.join(HERE, "..", "..", "LICENSE")
 # Latin with its supplement, Cyrillic, dashes, quotes, the ellipsis and "№":
 # every text of the window and the boxes, and what a user types there.
 FONT_UNICODES = "U+0020-007E,U+00A0-00FF,U+0400-045F,U+2010-2027,U+2116,U+2212"
@@ -204,6 +206,8 @@ def main():
     write(os.path.join(out, "palette.css"), palette_css(layout["colours"]))
     write_icons(out)
     write_fonts(out)
+    # The site's own licence, beside the fonts'.
+    shutil.copyfile(LICENSE, os.path.join(out, "license.txt"))
     write(os.path.join(out, "manifest.webmanifest"), manifest(layout))
     with open(os.path.join(PAGE, "index.html"), encoding="utf-8") as f:
         write(os.path.join(out, "index.html"), f.read().replace("{{caption}}", html.escape(layout["caption"])))
