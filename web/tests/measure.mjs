@@ -5,7 +5,8 @@
 // for 10^4, 10^5 and 10^6 rows and for the largest table the page holds; how
 // long the page's thread is held while rows come in; how long "Отмена" takes
 // from the moment it is asked for (lookup and click included) to the run's
-// end, also on a CPU slowed 4 times where the engine can do that; and in
+// end, also on a CPU slowed 4 times where the engine can do that, beside a
+// click with no run going (the driver's own share); and in
 // Chromium the browser's memory, select all + copy, and the site's size.
 //   node web/tests/measure.mjs [repetitions]      (scripts/measure-web)
 import { readdir, readFile, stat } from 'node:fs/promises';
@@ -97,6 +98,20 @@ async function timeCancel(page, m) {
   return run.outcome === 'cancelled' ? run.end - asked : null;
 }
 
+// The same kind of click with no run going, from the moment it is asked for
+// to its click event: what the driver itself takes (lookup, scroll into
+// view, the input events), which every cancel figure includes.
+async function timeIdleClick(page) {
+  await page.evaluate(() => {
+    document.querySelector('#BitBtn1').addEventListener('click', () => {
+      window.clickedAt = performance.timeOrigin + performance.now();
+    }, { once: true });
+  });
+  const asked = Date.now();
+  await page.click('#BitBtn1');
+  return await page.evaluate(() => window.clickedAt) - asked;
+}
+
 const median = (values) => [...values].sort((x, y) => x - y)[Math.floor(values.length / 2)];
 const seconds = (ms) => (ms / 1000).toFixed(ms < 1000 ? 3 : 2);
 const range = (values, unit) => `${unit(median(values))} (${unit(Math.min(...values))}–${unit(Math.max(...values))})`;
@@ -132,6 +147,10 @@ try {
     const taskCell = tasks.length ? (Math.max(...tasks) > 0 ? `${milliseconds(Math.max(...tasks))} at most` : 'none of 50 ms') : 'cannot tell';
     console.log(`| ${m.toLocaleString('en-US')} | ${cells.join(' | ')} | ${range(waits, milliseconds)} | ${taskCell} |`);
   }
+
+  const idleClicks = [];
+  for (let i = 0; i < repetitions; ++i) idleClicks.push(await timeIdleClick(page));
+  console.log(`\nA click with no run going, from asking for it to its event: ${range(idleClicks, milliseconds)}`);
 
   const slowdowns = engine === 'chromium' ? [1, 4] : [1];
   for (const rate of slowdowns) {
