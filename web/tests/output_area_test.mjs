@@ -191,18 +191,23 @@ describe('typing and selecting in a long table', () => {
     expected = (await toolAnswer('1', String(rows))).rows;
   });
 
+  // A click into the given line of those wholly in view, counted from the top.
+  async function clickLineInView(index) {
+    const point = await page.evaluate((index) => {
+      const area = document.getElementById('Memo1');
+      const box = area.getBoundingClientRect();
+      const line = [...area.querySelectorAll('.line')].filter((l) => l.getBoundingClientRect().top >= box.top)[index];
+      const own = line.getBoundingClientRect();
+      return [own.left + 20, own.top + own.height / 2];
+    }, index);
+    await page.mouse.click(...point);
+  }
+
   it('types into a row in the middle, and the whole text has it there', async () => {
     await scrollTo(0.5);
     const [first] = assertConsecutiveRows(await settledView(), 'halfway');
     // A click on the third row in view, then the end of that row.
-    const point = await page.evaluate(() => {
-      const area = document.getElementById('Memo1');
-      const box = area.getBoundingClientRect();
-      const line = [...area.querySelectorAll('.line')].filter((l) => l.getBoundingClientRect().top >= box.top)[2];
-      const own = line.getBoundingClientRect();
-      return [own.left + 20, own.top + own.height / 2];
-    });
-    await page.mouse.click(...point);
+    await clickLineInView(2);
     await page.keyboard.press('End');
     await page.keyboard.type('x');
     const k = first + 2;
@@ -215,14 +220,7 @@ describe('typing and selecting in a long table', () => {
   it('selects from a row to the end with Shift+Ctrl+End and deletes all of it', async () => {
     await scrollTo(0.25);
     const [first] = assertConsecutiveRows(await settledView(), 'a quarter down');
-    const point = await page.evaluate(() => {
-      const area = document.getElementById('Memo1');
-      const box = area.getBoundingClientRect();
-      const line = [...area.querySelectorAll('.line')].filter((l) => l.getBoundingClientRect().top >= box.top)[0];
-      const own = line.getBoundingClientRect();
-      return [own.left + 20, own.top + own.height / 2];
-    });
-    await page.mouse.click(...point);
+    await clickLineInView(0);
     await page.keyboard.press('Home');
     await page.keyboard.down('Shift');
     await press(page, 'End', ['Control']);
