@@ -5,14 +5,11 @@
 # built.
 #
 # CPack gives every member of the package's archives the time in
-# SOURCE_DATE_EPOCH when that is set, each file's own time otherwise: when the
-# caller has not set it, the sources' time is taken.
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  execute_process(COMMAND ${CPACK_POISSON_SOURCE_DIR}/scripts/source-date-epoch
-                  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
-                  COMMAND_ERROR_IS_FATAL ANY)
-  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-endif()
+# SOURCE_DATE_EPOCH when that is set, each file's own time otherwise: it is
+# the build's time stamp, the one the manual pages carry, whatever the caller
+# has set.
+file(READ ${CPACK_POISSON_EPOCH_FILE} epoch)
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 # The folders the installation creates on its way (usr/, usr/share/doc/ …)
 # take the builder's umask, whatever CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # says; the package takes the folders' modes as they are.

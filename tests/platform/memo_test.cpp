@@ -80,6 +80,41 @@ class MemoTest : public QObject {
     QCOMPARE(QApplication::clipboard()->mimeData()->data("text/plain"), Lines(2, 1001, "\n").toUtf8());
   }
 
+  // Ctrl+C after the selection changed copies the new selection, also when
+  // one of its ends stayed where it was, or when it has the old length.
+  void CopyAfterTheSelectionMovedGivesTheNewSelection_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("end one line further") << int(Qt::Key_Down) << Lines(2, 4, "\n");
+    QTest::newRow("end one character back") << int(Qt::Key_Left) << Lines(2, 3, "\n").chopped(1);
+    QTest::newRow("end one character on") << int(Qt::Key_Right) << Lines(2, 3, "\n") + Row(4).left(1);
+  }
+  void CopyAfterTheSelectionMovedGivesTheNewSelection() {
+    QFETCH(int, key);
+    QFETCH(QString, copied);
+    const auto memo = MemoWithRows(100);
+    QPlainTextEdit* edit = memo->QtWidget();
+    edit->show();
+    QVERIFY(QTest::qWaitForWindowExposed(edit));
+    QTextCursor caret(edit->document());
+    caret.setPosition(static_cast<int>(edit->toPlainText().indexOf(Row(2))));
+    edit->setTextCursor(caret);
+    QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), Lines(2, 3, "\n"));
+    QTest::keyClick(edit, Qt::Key(key), Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+    // The same length one row further down: both ends moved.
+    QTextCursor next(edit->document());
+    next.setPosition(static_cast<int>(edit->toPlainText().indexOf(Row(3))));
+    next.setPosition(static_cast<int>(edit->toPlainText().indexOf(Row(5))), QTextCursor::KeepAnchor);
+    edit->setTextCursor(next);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), Lines(3, 4, "\n"));
+  }
+
   // Lines that are not ASCII, among rows, and a part of a line selected.
   void CopyOfOtherScriptsAndOfPartsOfLines() {
     TMemo memo(nullptr);

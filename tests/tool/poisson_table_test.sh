@@ -48,6 +48,15 @@ if [ "$(printf '%s\n' "$rows" | wc -l)" != 3439 ] ||
   failures=$((failures + 1))
 fi
 expect overflow_message 1 "" "Floating point overflow." -- -11350 10
+# A user who sends both streams to one place (2>&1, a terminal, a log) reads
+# the rows before the error text. Row 1 is -11346 e^11346, which still fits;
+# row 2 would be 5673 times as large.
+both=$("${tool[@]}" -11346 2 2>&1)
+if [ "$both" != "m=   1 :  -3.63106859682839E+4931
+Floating point overflow." ]; then
+  echo "FAILED rows_before_error_in_one_stream: $(printf '%s' "$both" | head -c 300)"
+  failures=$((failures + 1))
+fi
 
 export LC_ALL=ru_RU.UTF-8
 expect decimal_comma 0 "m=   1 :  3,03265329856317E-001

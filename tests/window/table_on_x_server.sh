@@ -21,7 +21,7 @@ held_binary=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
 
 if [ -z "${INSIDE_XVFB:-}" ]; then
-  exec env INSIDE_XVFB=1 xvfb-run -a -s "-screen 0 640x480x24" "$0" "$@"
+  exec env INSIDE_XVFB=1 "$here/own_x_server.sh" 640x480x24 "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
 work=$(mktemp -d)

@@ -212,6 +212,10 @@ def main():
     with open(os.path.join(PAGE, "index.html"), encoding="utf-8") as f:
         write(os.path.join(out, "index.html"), f.read().replace("{{caption}}", html.escape(layout["caption"])))
     write(os.path.join(out, "service_worker.js"), service_worker(out))
+    # Readable by any web server, whatever the builder's umask.
+    os.chmod(out, 0o755)
+    for file in site_files(out):
+        os.chmod(os.path.join(out, file), 0o644)
 
     total = sum(os.path.getsize(os.path.join(out, file)) for file in site_files(out))
     print("build_site: %d files, %d bytes in %s" % (len(site_files(out)), total, out))
