@@ -13,7 +13,8 @@ import { TableRunner } from './table_runner.js';
 
 // While a run goes on, the window takes no input, as the desktop window
 // takes none: a second run or "Повтор" under the running one would pull the
-// output area and the texts from under it.
+// output area and the texts from under it. So while the output area is busy
+// with a long edit.
 const inputEvents = ['keydown', 'keypress', 'keyup', 'beforeinput', 'pointerdown', 'mousedown', 'mouseup', 'click',
   'dblclick', 'auxclick', 'contextmenu', 'paste', 'cut', 'drop', 'dragstart'];
 
@@ -41,22 +42,45 @@ export function createMainWindow(layout, host) {
   // rows that the worker has finished writing.
   let cancelRun = () => {};
   const progress = new ProgressBox(() => cancelRun());
-  let running = false;
+  let busy = false;
   let controls = null;
   let output = null;
 
   async function runIntoOutputArea() {
-    if (running) return;
-    running = true;
+    if (busy) return;
+    busy = true;
     let failure = null;
     try {
       failure = await runTable();
     } finally {
       cancelRun = () => {};
       progress.hide();
-      running = false;
+      busy = false;
     }
     if (failure !== null) await showErrorBox(failure);
+  }
+
+  // Long work of the output area's (a whole table pasted, or copied while
+  // the browser takes it): the window takes no input meanwhile, as during a
+  // run, shows the busy cursor, and after the quiet time the progress box
+  // saying what goes on, whose Отмена stops the work.
+  async function whileBusy(label, work) {
+    if (busy) return;
+    busy = true;
+    host.classList.add('busy');
+    const controller = new AbortController();
+    cancelRun = () => controller.abort();
+    progress.fraction = null;
+    const timer = setTimeout(() => progress.show(label), layout.quietMilliseconds);
+    try {
+      await work(controller.signal, (fraction) => { progress.fraction = fraction; });
+    } finally {
+      clearTimeout(timer);
+      cancelRun = () => {};
+      progress.hide();
+      host.classList.remove('busy');
+      busy = false;
+    }
   }
 
   // The run from the click to its last row on the screen. Returns the error
@@ -127,10 +151,10 @@ export function createMainWindow(layout, host) {
   // The two-line title over the fields says what the page is for.
   controls = buildForm(layout, host, handlers, 'Label1');
   const memo = layout.controls.find((control) => control.name === 'Memo1');
-  output = new OutputArea(controls.Memo1, memo.font.lineSpacing);
+  output = new OutputArea(controls.Memo1, memo.font.lineSpacing, { busy: whileBusy });
   output.appendLines(memo.text);
   output.showQueued();
-  ignoreInputWhile(host, () => running);
+  ignoreInputWhile(host, () => busy);
   controls.Edit1.focus();
   // The browser takes a while to answer for a language the first time: not
   // in the first run's click.

@@ -1,109 +1,102 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The output area: an editable plain-text field that wraps, fed with whole
-// lines, and able to hold millions of them.
+// lines, and able to hold millions of them. Its parts:
 //
-// The text lives in TextLines; the page holds only the lines around the
-// view, one element a line, and the lines where the selection begins and
-// ends. Elements that hold no lines stand for the lines between ("gaps").
-// No engine can make an element as tall as five million lines (Chromium and
-// WebKit stop near 2^25 px, Firefox near 1.8·10^7 px and wraps beyond), so
-// when the whole text would be taller than `tallestArea`, the gaps are
-// scaled down: the lines in the page keep their own height and scroll as
-// ever, a jump into a gap lands on the line at the same fraction of it.
+// - the text (text_lines.js) and what the user changed in it
+//   (edit_history.js);
+// - where each line stands (line_map.js): the lines in the page at their own
+//   heights, the rest in gaps scaled to what an element can be;
+// - the lines the page holds (line_view.js): those around the view and those
+//   where the selection begins and ends;
+// - typing, input methods and the keys (typing.js), and the clipboard
+//   (clipboard.js), which change the text only through this area's edit.
 //
-// The browser moves the caret and the selection among the lines in the
-// page, and paints them. Every change of the text is the area's own: it
-// takes the browser's input events, changes the lines and shows them again,
-// so the whole text, also what is not in the page, is what the user typed.
-import { comparePositions, countLineBreaks, TextLines } from './text_lines.js';
+// This keeps them together: the selection, the view's place, each edit, and
+// what the area tells assistive technology (which line the caret is on, of
+// how many).
+import { Clipboard } from './clipboard.js';
 import { EditHistory } from './edit_history.js';
+import { LineMap } from './line_map.js';
+import { LineView } from './line_view.js';
+import { countLineBreaks, TextLines } from './text_lines.js';
+import { Typing } from './typing.js';
 
 const tallestArea = 8_000_000;
 const followEvery = 100;
 
-const modifierKeys = new Set(['Control', 'Shift', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'NumLock', 'OS']);
-const caretKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End']);
-
-const ordered = ({ anchor, focus }) =>
-  (comparePositions(anchor, focus) <= 0 ? { from: anchor, to: focus } : { from: focus, to: anchor });
-const isCollapsed = ({ anchor, focus }) => comparePositions(anchor, focus) === 0;
 const collapsedAt = (position) => ({ anchor: position, focus: position });
-const start = { line: 0, column: 0 };
+const start = Object.freeze({ line: 0, column: 0 });
 // The view's top at the end of the text: the last line at the bottom.
 const atEnd = Object.freeze({ line: Infinity, offset: 0 });
+const atStart = Object.freeze({ line: 0, offset: -Infinity });
 
-// The text an input event puts in, by its kind; null for kinds that put in
-// nothing.
-function insertedText(e) {
-  switch (e.inputType) {
-    case 'insertLineBreak':
-    case 'insertParagraph':
-      return '\n';
-    case 'insertText':
-    case 'insertReplacementText':
-    case 'insertFromPaste':
-    case 'insertFromPasteAsQuotation':
-    case 'insertFromDrop':
-    case 'insertFromYank':
-    case 'insertTranspose':
-      return (e.data ?? e.dataTransfer?.getData('text/plain') ?? '').replace(/\r\n?/g, '\n');
-    default:
-      return null;
-  }
-}
+// Busy work without a window around it: it just runs.
+const justRun = (label, work) => work(new AbortController().signal, () => {});
 
 export class OutputArea {
   #element;
   #lineHeight;
   #lines = new TextLines();
   #history = new EditHistory();
+  #map;
+  #view;
+  #busy;
   #selection = collapsedAt(start);
   // The line at the view's top, and how far below that line's top the view
-  // begins (negative above the first line, by the area's padding).
-  #top = { line: 0, offset: -Infinity };
-  // What the page holds, in order: { element, line } or { element, gap: [first, end] }.
-  #items = [];
-  #itemOf = new Map();
-  #shownLines = new Map();
+  // begins (negative above the first line, by the area's padding); or atEnd.
+  #top = atStart;
   // The lines kept around the view: [first, end).
   #around = [0, 0];
   #renderQueued = false;
   #lastFollowed = -Infinity;
   #pointerDown = false;
+  // The line an input method is writing into: the page's text of it is the
+  // browser's until the composition ends.
+  #composing = null;
+  #padding = null;
+  #description;
+  #announcement;
+  #announceCaret = false;
+  #describeQueued = false;
+  #decoding = false;
 
-  constructor(element, lineHeight) {
+  // `busy(label, work)` runs long work (a whole table pasted or copied) the
+  // way the window runs a long run: `work(signal, progress)`.
+  constructor(element, lineHeight, { busy = justRun } = {}) {
     this.#element = element;
     this.#lineHeight = lineHeight;
+    this.#busy = busy;
+    this.#map = new LineMap(lineHeight, { tallest: tallestArea });
+    this.#view = new LineView(element, this.#lines, this.#map);
+    this.#addDescription();
     element.addEventListener('scroll', () => this.#onScroll(), { passive: true });
-    element.addEventListener('keydown', (e) => this.#onKeyDown(e));
-    element.addEventListener('beforeinput', (e) => this.#onBeforeInput(e));
-    element.addEventListener('input', (e) => this.#onInput(e));
-    element.addEventListener('compositionend', () => this.#readBackLines());
-    element.addEventListener('copy', (e) => this.#onCopy(e, false));
-    element.addEventListener('cut', (e) => this.#onCopy(e, true));
-    element.addEventListener('paste', (e) => this.#onPaste(e));
     element.addEventListener('mousedown', () => { this.#pointerDown = true; });
     window.addEventListener('mouseup', () => { this.#pointerDown = false; }, { capture: true });
     element.addEventListener('focus', () => this.#onFocus());
-    document.addEventListener('selectionchange', () => this.#takeSelection());
+    document.addEventListener('selectionchange', () => {
+      this.#takeSelection();
+      this.#describe();
+    });
     document.addEventListener('visibilitychange', () => {
       if (!document.hidden) this.showQueued();
     });
+    new Typing(element, this);
+    new Clipboard(element, this);
     this.#render();
   }
 
-  // The whole text; each row ends in "\n".
-  text() {
-    return this.#lines.text();
+  // The text, for the area's own modules (typing.js, clipboard.js).
+  get lines() {
+    return this.#lines;
   }
 
   clear() {
     this.#lines.clear();
     this.#history.clear();
     this.#selection = collapsedAt(start);
-    this.#top = { line: 0, offset: -Infinity };
-    this.#forgetLines();
+    this.#top = atStart;
+    this.#view.clear();
     this.#renderWithSelection();
   }
 
@@ -112,10 +105,11 @@ export class OutputArea {
   // at the next frame, but no more often than `followEvery` while lines keep
   // coming, so that the page's thread stays free for the user.
   appendLines(text, count = countLineBreaks(text)) {
+    const last = this.#lines.lineCount - 1;
     this.#lines.appendLines(text, count);
+    this.#view.moveLines(last, last + 1, count);
     this.#selection = collapsedAt(this.#lines.end);
     this.#top = atEnd;
-    this.#forgetLines();
     if (this.#renderQueued) return;
     this.#renderQueued = true;
     const wait = Math.max(0, this.#lastFollowed + followEvery - performance.now());
@@ -125,16 +119,133 @@ export class OutputArea {
     }, wait);
   }
 
-  // Shows at once what appendLines has not shown yet.
+  // Shows at once what appendLines has not shown yet. Once the page is idle,
+  // the rows are read into strings, for copying them to be quick.
   showQueued() {
+    this.#decodeWhenIdle();
     if (!this.#renderQueued) return;
     this.#lastFollowed = performance.now();
     this.#renderWithSelection();
   }
 
+  // The selection as the browser shows it, in the text's positions.
+  selection() {
+    this.#takeSelection();
+    return this.#selection;
+  }
+
+  // The position in the text of a place the browser names, or null.
+  positionOf(node, offset) {
+    return this.#view.textPosition(node, offset);
+  }
+
+  select(selection) {
+    this.#selection = selection;
+    this.#renderWithSelection();
+  }
+
+  selectAll() {
+    this.select({ anchor: start, focus: this.#lines.end });
+  }
+
+  // Ctrl+Home, Ctrl+End: the caret to the start or the end, selecting with
+  // Shift; a screen reader hears where it is.
+  goTo(where, extend) {
+    this.#takeSelection();
+    const to = where === 'start' ? start : this.#lines.end;
+    this.#selection = { anchor: extend ? this.#selection.anchor : to, focus: to };
+    this.#top = where === 'start' ? atStart : atEnd;
+    this.#announceCaret = true;
+    this.#renderWithSelection();
+  }
+
+  // Before a key moves the caret: the view shows the caret first, for the
+  // browser moves it from there. A page's move is told to a screen reader.
+  revealCaret(announce) {
+    this.#takeSelection();
+    this.#reveal(this.#selection.focus);
+    if (announce) this.#announceCaret = true;
+  }
+
+  // Replaces the text between two positions with a string or a TextSlice,
+  // keeps it for undo as one step of its `kind` (see EditHistory), leaves the
+  // selection at `select` or the caret after what went in, and shows it.
+  replace(from, to, text, { kind = 'edit', record = true, select = null } = {}) {
+    const removed = this.#lines.slice(from, to);
+    const linesBefore = this.#lines.lineCount;
+    const heights = this.#map.measuredHeights;
+    const end = this.#lines.replace(from, to, text);
+    if (record) this.#history.record({ from, removed, inserted: text, end, kind });
+    const moved = this.#lines.lineCount - linesBefore;
+    this.#view.moveLines(from.line, to.line + 1, moved);
+    // The view keeps its top line, wherever the edit moved it.
+    if (this.#top !== atEnd && this.#top !== atStart) {
+      if (this.#top.line > to.line) this.#top = { ...this.#top, line: this.#top.line + moved };
+      else if (this.#top.line > from.line) this.#top = { line: from.line, offset: 0 };
+    }
+    this.#selection = select ?? collapsedAt(end);
+    this.#layOut(movedHeights(heights, from.line, to.line, moved));
+    this.#reveal(this.#selection.focus);
+    this.#showSelection();
+    this.#describe();
+    return end;
+  }
+
+  undo() {
+    this.#change(this.#history.undo());
+  }
+
+  redo() {
+    this.#change(this.#history.redo());
+  }
+
+  #change(change) {
+    if (change) this.replace(change.from, change.to, change.text, { record: false, select: change.select });
+  }
+
+  // The line an input method writes into, or null once it has ended: until
+  // then, the page leaves that line's text and the selection to the browser.
+  compose(line) {
+    this.#composing = line;
+  }
+
+  // Takes into the text what the browser itself changed in the lines in the
+  // page (a composition, an input it would not let be cancelled), each line
+  // as one step of `kind`.
+  readBack(kind) {
+    for (const { line } of [...this.#view.shownLines()].reverse()) {
+      const shown = this.#view.shownText(line);
+      const old = this.#lines.line(line);
+      if (shown === null || shown === old) continue;
+      let same = 0;
+      while (same < Math.min(shown.length, old.length) && shown[same] === old[same]) ++same;
+      let sameEnd = 0;
+      while (sameEnd < Math.min(shown.length, old.length) - same &&
+             shown[shown.length - 1 - sameEnd] === old[old.length - 1 - sameEnd]) ++sameEnd;
+      this.replace({ line, column: same }, { line, column: old.length - sameEnd },
+        shown.slice(same, shown.length - sameEnd), { kind });
+    }
+  }
+
+  // Long work on the text: see the constructor.
+  busy(label, work) {
+    return this.#busy(label, work);
+  }
+
   #renderWithSelection() {
     this.#render();
     this.#showSelection();
+    this.#describe();
+  }
+
+  #render() {
+    this.#renderQueued = false;
+    this.#layOut(this.#map.measuredHeights);
+  }
+
+  get #paddingTop() {
+    this.#padding ??= parseFloat(getComputedStyle(this.#element).paddingTop) || 0;
+    return this.#padding;
   }
 
   // Lines in a view's height.
@@ -142,238 +253,126 @@ export class OutputArea {
     return Math.max(1, Math.ceil(this.#element.clientHeight / this.#lineHeight));
   }
 
-  #gapScale() {
-    const height = this.#lines.lineCount * this.#lineHeight;
-    return height <= tallestArea ? 1 : tallestArea / height;
+  // The lines to hold around a line at the view's top: two pages above it
+  // and three below; and the lines where the selection begins and ends.
+  #wantedRanges(topLine) {
+    const count = this.#lines.lineCount;
+    const page = this.#pageLines();
+    const first = this.#top === atEnd ? count - 3 * page : topLine - 2 * page;
+    this.#around = [Math.max(0, first), Math.min(count, Math.max(first, topLine) + 3 * page)];
+    return [this.#around, ...[this.#selection.anchor, this.#selection.focus].map(({ line }) => [line, line + 1])];
   }
 
-  // Puts into the page the lines around the view and those of the
-  // selection, and scrolls to the view's top.
-  #render() {
-    this.#renderQueued = false;
-    this.#putInPage(this.#wantedItems());
+  // Lays the lines out anew around the view's top and scrolls to it: after
+  // an edit, a run's batch, a jump.
+  #layOut(heights, fullTo = 0) {
+    const count = this.#lines.lineCount;
+    const topLine = Math.min(this.#top.line, count - 1);
+    this.#map.layOut(count, this.#wantedRanges(topLine), heights, fullTo);
+    this.#updateView(topLine);
     const element = this.#element;
     const scrollTop = this.#top === atEnd ? element.scrollHeight - element.clientHeight
-      : this.#shownLines.get(Math.min(this.#top.line, this.#lines.lineCount - 1)).offsetTop + this.#top.offset;
+      : Math.max(0, this.#paddingTop + this.#map.top(topLine) + this.#top.offset);
     // The same place again would stop a smooth scroll on its way.
     if (Math.abs(element.scrollTop - scrollTop) >= 1) element.scrollTop = scrollTop;
     this.#top = this.#topAt(element.scrollTop);
   }
 
-  // The lines the page should hold, and gaps for the lines between: two
-  // pages above the view's top and three below, and the lines where the
-  // selection begins and ends.
-  #wantedItems() {
-    const count = this.#lines.lineCount;
-    const page = this.#pageLines();
-    const topLine = Math.min(this.#top.line, count - 1);
-    const first = this.#top === atEnd ? Math.max(0, count - 3 * page) : Math.max(0, topLine - 2 * page);
-    this.#around = [first, Math.min(count, Math.max(first, topLine) + 3 * page)];
-    const ranges = [this.#around];
-    for (const { line } of [this.#selection.anchor, this.#selection.focus]) {
-      if (line < this.#around[0] || line >= this.#around[1]) ranges.push([line, line + 1]);
-    }
-    ranges.sort((a, b) => a[0] - b[0]);
-    const wanted = [];
-    let next = 0;
-    for (const [from, to] of ranges) {
-      if (to <= next) continue;
-      if (from > next) wanted.push({ gap: [next, from] });
-      for (let line = Math.max(from, next); line < to; ++line) wanted.push({ line });
-      next = to;
-    }
-    if (next < count) wanted.push({ gap: [next, count] });
-    return wanted;
-  }
-
-  // Makes the page hold `wanted`, in order. The elements of lines that stay
-  // are not moved: the browser's selection lives in them.
-  #putInPage(wanted) {
-    const staying = new Set(wanted.filter((item) => item.gap === undefined).map((item) => item.line));
-    for (const item of this.#items) {
-      const current = item.gap === undefined && this.#shownLines.get(item.line) === item.element;
-      if (current && staying.has(item.line)) continue;
-      item.element.remove();
-      if (current) this.#shownLines.delete(item.line);
-    }
-    const scale = this.#gapScale();
-    const element = this.#element;
-    let cursor = element.firstChild;
-    this.#itemOf.clear();
-    for (const item of wanted) {
-      item.element = item.gap === undefined ? this.#lineElement(item.line) : this.#gapElement(item.gap, scale);
-      this.#itemOf.set(item.element, item);
-      if (item.element === cursor) cursor = cursor.nextSibling;
-      else element.insertBefore(item.element, cursor);
-    }
-    // Whatever else the browser left in the area.
-    while (cursor) {
-      const stray = cursor;
-      cursor = cursor.nextSibling;
-      stray.remove();
-    }
-    this.#items = wanted;
-  }
-
-  #lineElement(line) {
-    let element = this.#shownLines.get(line);
-    if (element) return element;
-    element = document.createElement('div');
-    element.className = 'line';
-    const text = this.#lines.line(line);
-    // An empty line needs something to be a line's height and hold the caret.
-    if (text === '') element.append(document.createElement('br'));
-    else element.textContent = text;
-    this.#shownLines.set(line, element);
-    return element;
-  }
-
-  #gapElement([first, end], scale) {
-    const gap = document.createElement('div');
-    gap.className = 'gap';
-    gap.contentEditable = 'false';
-    gap.setAttribute('aria-hidden', 'true');
-    gap.style.height = `${Math.round((end - first) * this.#lineHeight * scale)}px`;
-    return gap;
-  }
-
-  // The lines' numbers change with an edit: their elements are made anew.
-  #forgetLines() {
-    this.#shownLines.clear();
+  // Puts the map's lines into the page and gives the map their heights as
+  // measured, `keep` staying where it is; returns how far `keep` moved.
+  #updateView(keep) {
+    const changed = this.#view.update(this.#composing);
+    if (changed.length === 0) return 0;
+    let moved = 0;
+    for (const { line, height } of changed) moved += this.#map.setHeight(line, height, keep);
+    this.#view.update(this.#composing);
+    return moved;
   }
 
   // The line at a scroll position, and the position's distance below its top.
-  #topAt(y) {
-    const element = this.#element;
-    const count = this.#lines.lineCount;
-    if (y > 0 && y >= element.scrollHeight - element.clientHeight - 1 && this.#around[1] < count) return atEnd;
-    for (const item of this.#items) {
-      const { offsetTop, offsetHeight } = item.element;
-      if (offsetTop + offsetHeight <= y && item !== this.#items.at(-1)) continue;
-      if (item.gap === undefined) return { line: item.line, offset: y - offsetTop };
-      const [first, end] = item.gap;
-      // Above the first line: in the area's padding.
-      if (y < offsetTop) return { line: first, offset: y - offsetTop };
-      // Within a gap: the line at the same fraction of the lines it stands for.
-      const lines = Math.max(0, Math.min(1, (y - offsetTop) / Math.max(1, offsetHeight))) * (end - first);
-      const line = Math.min(end - 1, first + Math.floor(lines));
-      return { line, offset: (lines - (line - first)) * this.#lineHeight };
-    }
-    return { line: 0, offset: y };
+  #topAt(scrollTop) {
+    const { line, offset } = this.#map.lineAt(scrollTop - this.#paddingTop);
+    return { line, offset };
   }
 
   #onScroll() {
+    // A run's batch is on its way: it lays the view out anyway.
+    if (this.#renderQueued) return;
     this.#takeSelection();
+    const y = this.#element.scrollTop - this.#paddingTop;
+    if (!this.#map.lineAt(y).near) {
+      // A jump far from the lines in the page (the scroll position set): it
+      // lands on the line at the same fraction of a map laid out alike.
+      this.#map.layOut(this.#lines.lineCount, this.#map.shownRanges, this.#map.measuredHeights);
+      this.#top = this.#topAt(this.#element.scrollTop);
+      this.#layOut(this.#map.measuredHeights);
+      this.#describe();
+      return;
+    }
     this.#top = this.#topAt(this.#element.scrollTop);
     this.#keepAroundView();
   }
 
+  // Moves the lines held in the page along with the view. The lines in view
+  // keep their places, so a scroll in progress, however fast, goes on as the
+  // browser drives it.
   #keepAroundView() {
-    const top = this.#top;
-    if (this.#renderQueued) return;
+    const count = this.#lines.lineCount;
+    const topLine = Math.min(this.#top.line, count - 1);
     // The browser moves the caret a page at a time among the lines in the
     // page: a page of them must stay beyond the view on either side.
     const page = this.#pageLines();
     const [first, end] = this.#around;
-    const needed = top === atEnd ? [this.#lines.lineCount - 2 * page, this.#lines.lineCount]
-      : [top.line - page, top.line + 2 * page];
-    if (needed[0] < first && first > 0 || needed[1] > end && end < this.#lines.lineCount) this.#render();
+    if (!(first > 0 && topLine - page < first) && !(end < count && topLine + 2 * page > end)) return;
+    if (!this.#map.show(this.#wantedRanges(topLine), topLine)) {
+      // The view has come up to the top of the scroll range through lines
+      // scaled down: the lines above it go to full height, so that it goes
+      // on a line a line (the scroll position moves once, the view not).
+      this.#layOut(this.#map.measuredHeights, this.#map.fullHeightAbove);
+      return;
+    }
+    const moved = this.#updateView(topLine);
+    if (moved !== 0) this.#element.scrollTop += moved;
   }
 
   // Scrolls as little as shows `position`'s line whole, and keeps the lines
   // around it in the page.
   #reveal(position) {
-    const element = this.#element;
-    if (!this.#shownLines.has(position.line)) {
+    if (!this.#map.isShown(position.line)) {
       this.#top = { line: position.line, offset: 0 };
-      this.#render();
+      this.#layOut(this.#map.measuredHeights);
     }
-    const line = this.#shownLines.get(position.line);
-    const { paddingTop, paddingBottom } = getComputedStyle(element);
-    const top = line.offsetTop - parseFloat(paddingTop);
-    const bottom = line.offsetTop + line.offsetHeight + parseFloat(paddingBottom);
+    const element = this.#element;
+    const padding = this.#paddingTop;
+    const top = this.#map.top(position.line);
+    const bottom = top + this.#map.items.find((item) => item.line === position.line).height + 2 * padding;
     if (top < element.scrollTop) element.scrollTop = top;
     else if (bottom > element.scrollTop + element.clientHeight) element.scrollTop = bottom - element.clientHeight;
     this.#top = this.#topAt(element.scrollTop);
     this.#keepAroundView();
   }
 
-  // The browser's place for a position in the text, if its line is in the page.
-  #domPoint({ line, column }) {
-    const element = this.#shownLines.get(line);
-    if (!element) return null;
-    for (const node of element.childNodes) {
-      if (node.nodeType !== Node.TEXT_NODE) continue;
-      if (column <= node.length) return { node, offset: column };
-      column -= node.length;
-    }
-    return { node: element, offset: element.childNodes.length && element.lastChild.nodeName === 'BR' ? 0 : element.childNodes.length };
-  }
-
-  // The position in the text of a place the browser names.
-  #textPosition(node, offset) {
-    const area = this.#element;
-    if (node === area) {
-      const child = area.childNodes[offset];
-      if (child) return this.#positionBefore(child);
-      const last = this.#items.at(-1);
-      return last ? this.#positionAfter(last) : null;
-    }
-    let child = node;
-    while (child && child.parentNode !== area) child = child.parentNode;
-    const item = child && this.#itemOf.get(child);
-    if (!item) return null;
-    if (item.gap !== undefined) return { line: item.gap[0], column: 0 };
-    let column = 0;
-    if (node.nodeType === Node.TEXT_NODE) {
-      column = offset;
-      for (let before = node.previousSibling; before; before = before.previousSibling) column += before.textContent.length;
-      for (let parent = node.parentNode; parent !== child; parent = parent.parentNode) {
-        for (let before = parent.previousSibling; before; before = before.previousSibling) column += before.textContent.length;
-      }
-    } else if (node === child) {
-      for (let k = 0; k < offset; ++k) column += child.childNodes[k].textContent.length;
-    }
-    return { line: item.line, column: Math.min(column, this.#lines.line(item.line).length) };
-  }
-
-  #positionBefore(child) {
-    const item = this.#itemOf.get(child);
-    if (!item) return null;
-    return { line: item.gap === undefined ? item.line : item.gap[0], column: 0 };
-  }
-
-  #positionAfter(item) {
-    const line = item.gap === undefined ? item.line : item.gap[1] - 1;
-    return { line, column: this.#lines.line(line).length };
-  }
-
   // The selection the browser shows, as the area's own.
   #takeSelection() {
-    if (document.activeElement !== this.#element) return;
+    if (document.activeElement !== this.#element || this.#composing !== null) return;
     const selection = getSelection();
     if (selection.rangeCount === 0) return;
-    const anchor = this.#textPosition(selection.anchorNode, selection.anchorOffset);
-    const focus = this.#textPosition(selection.focusNode, selection.focusOffset);
+    const anchor = this.#view.textPosition(selection.anchorNode, selection.anchorOffset);
+    const focus = this.#view.textPosition(selection.focusNode, selection.focusOffset);
     if (anchor && focus) this.#selection = { anchor, focus };
   }
 
   // Shows the area's selection in the browser's, while the area has the
   // focus (a selection put into an editable element would take the focus).
   #showSelection() {
-    if (document.activeElement !== this.#element) return;
-    const anchor = this.#domPoint(this.#selection.anchor);
-    const focus = this.#domPoint(this.#selection.focus);
+    if (document.activeElement !== this.#element || this.#composing !== null) return;
+    const anchor = this.#view.domPoint(this.#selection.anchor);
+    const focus = this.#view.domPoint(this.#selection.focus);
     if (!anchor || !focus) return;
     const selection = getSelection();
     if (selection.anchorNode === anchor.node && selection.anchorOffset === anchor.offset &&
         selection.focusNode === focus.node && selection.focusOffset === focus.offset) return;
     selection.setBaseAndExtent(anchor.node, anchor.offset, focus.node, focus.offset);
-  }
-
-  #select(selection) {
-    this.#selection = selection;
-    this.#renderWithSelection();
   }
 
   #onFocus() {
@@ -384,158 +383,62 @@ export class OutputArea {
     this.#renderWithSelection();
   }
 
-  #onKeyDown(e) {
-    if (e.isComposing || modifierKeys.has(e.key)) return;
-    this.#takeSelection();
-    const command = (e.ctrlKey || e.metaKey) && !e.altKey;
-    if (command && !e.shiftKey && e.code === 'KeyA') {
-      e.preventDefault();
-      this.#select({ anchor: start, focus: this.#lines.end });
-    } else if (command && (e.key === 'Home' || e.key === 'End')) {
-      e.preventDefault();
-      const to = e.key === 'Home' ? start : this.#lines.end;
-      this.#selection = { anchor: e.shiftKey ? this.#selection.anchor : to, focus: to };
-      this.#top = e.key === 'Home' ? { line: 0, offset: -Infinity } : atEnd;
-      this.#renderWithSelection();
-    } else if (command && (e.code === 'KeyZ' || e.code === 'KeyY')) {
-      e.preventDefault();
-      this.#undo(e.code === 'KeyY' || e.shiftKey);
-    } else if ((e.key === 'Delete' || e.key === 'Backspace') && !e.shiftKey && !e.altKey && !command &&
-               !isCollapsed(this.#selection)) {
-      // Not every engine asks before deleting a selection this long.
-      e.preventDefault();
-      const { from, to } = ordered(this.#selection);
-      this.#edit(from, to, '');
-    } else if (caretKeys.has(e.key)) {
-      // The caret moves from where it is, which the view shows first.
-      this.#reveal(this.#selection.focus);
-    }
+  // What a screen reader is told of the area beyond the lines in the page:
+  // the caret's line and how many lines there are, kept current as its
+  // description; after a move by pages or to either end, also said aloud.
+  #addDescription() {
+    const id = this.#element.id || 'output-area';
+    this.#description = document.createElement('div');
+    this.#description.id = `${id}-position`;
+    this.#description.hidden = true;
+    this.#announcement = document.createElement('div');
+    this.#announcement.id = `${id}-announcement`;
+    this.#announcement.className = 'spoken';
+    this.#announcement.setAttribute('role', 'status');
+    this.#element.after(this.#description, this.#announcement);
+    this.#element.setAttribute('aria-describedby', this.#description.id);
   }
 
-  #onBeforeInput(e) {
-    // Text being composed (an input method) goes in as the browser puts it,
-    // and is read back when the composition ends; so does any input the
-    // browser will not let be cancelled.
-    if (!e.cancelable || e.inputType === 'insertCompositionText' || e.isComposing) return;
-    e.preventDefault();
-    if (e.inputType === 'historyUndo' || e.inputType === 'historyRedo') {
-      this.#undo(e.inputType === 'historyRedo');
-      return;
-    }
-    this.#takeSelection();
-    const text = insertedText(e);
-    if (text === null && !e.inputType.startsWith('delete')) return;
-    const { from, to } = this.#targetRange(e);
-    if (text === null && comparePositions(from, to) === 0) return;
-    this.#edit(from, to, text ?? '');
+  #describe() {
+    if (this.#describeQueued) return;
+    this.#describeQueued = true;
+    requestAnimationFrame(() => {
+      this.#describeQueued = false;
+      const text = `строка ${this.#selection.focus.line + 1} из ${this.#lines.lineCount}`;
+      if (this.#description.textContent !== text) this.#description.textContent = text;
+      if (!this.#announceCaret) return;
+      this.#announceCaret = false;
+      this.#announcement.textContent = text;
+    });
   }
 
-  // Where an input event acts: the area's selection when it holds text
-  // (it may reach far beyond the lines in the page); else the character
-  // before or after the caret, or the range the browser names for a word,
-  // a line or a drop.
-  #targetRange(e) {
-    const selected = ordered(this.#selection);
-    if (!isCollapsed(this.#selection)) return selected;
-    const caret = selected.from;
-    if (e.inputType === 'deleteContentBackward') return { from: this.#step(caret, -1), to: caret };
-    if (e.inputType === 'deleteContentForward') return { from: caret, to: this.#step(caret, 1) };
-    const [target] = e.getTargetRanges?.() ?? [];
-    if (target && (e.inputType.startsWith('delete') || e.inputType === 'insertFromDrop')) {
-      const from = this.#textPosition(target.startContainer, target.startOffset);
-      const to = this.#textPosition(target.endContainer, target.endOffset);
-      if (from && to) return comparePositions(from, to) <= 0 ? { from, to } : { from: to, to: from };
-    }
-    return selected;
+  // A run's rows come as bytes; once the page is idle they are read into
+  // strings a batch at a time, for a copy of many of them then hands the
+  // browser strings it has already.
+  #decodeWhenIdle() {
+    if (this.#decoding) return;
+    this.#decoding = true;
+    const whenIdle = window.requestIdleCallback ?? ((work) => setTimeout(work, 50));
+    const next = () => {
+      if (this.#renderQueued) {
+        whenIdle(next);
+      } else if (this.#lines.decodeNext()) {
+        whenIdle(next);
+      } else {
+        this.#decoding = false;
+      }
+    };
+    whenIdle(next);
   }
+}
 
-  // One character on from a position (a line break counts as one), a
-  // surrogate pair as one.
-  #step({ line, column }, direction) {
-    const text = this.#lines.line(line);
-    if (direction < 0) {
-      if (column === 0) return line === 0 ? { line, column } : { line: line - 1, column: this.#lines.line(line - 1).length };
-      const pair = column >= 2 && /[\uDC00-\uDFFF]/.test(text[column - 1]) && /[\uD800-\uDBFF]/.test(text[column - 2]);
-      return { line, column: column - (pair ? 2 : 1) };
-    }
-    if (column === text.length) return line + 1 < this.#lines.lineCount ? { line: line + 1, column: 0 } : { line, column };
-    const pair = /[\uD800-\uDBFF]/.test(text[column]) && /[\uDC00-\uDFFF]/.test(text[column + 1] ?? '');
-    return { line, column: column + (pair ? 2 : 1) };
+// The measured heights of lines from before an edit, numbered as after it:
+// the edited lines' are measured again.
+function movedHeights(heights, first, last, moved) {
+  const after = new Map();
+  for (const [line, height] of heights) {
+    if (line < first) after.set(line, height);
+    else if (line > last) after.set(line + moved, height);
   }
-
-  // Replaces the text between two positions, leaves the caret after what
-  // went in, and shows it.
-  #edit(from, to, text, record = true) {
-    const removed = this.#lines.textBetween(from, to);
-    const end = this.#lines.replace(from, to, text);
-    if (record) this.#history.record({ from, removed, inserted: text, end });
-    this.#selection = collapsedAt(end);
-    this.#forgetLines();
-    this.#render();
-    this.#reveal(end);
-    this.#showSelection();
-    return end;
-  }
-
-  #undo(redo) {
-    const step = redo ? this.#history.redo() : this.#history.undo();
-    if (!step) return;
-    if (redo) {
-      this.#edit(step.from, this.#endAfter(step.from, step.removed), step.inserted, false);
-    } else {
-      const end = this.#edit(step.from, step.end, step.removed, false);
-      this.#select({ anchor: step.from, focus: end });
-    }
-  }
-
-  // The position after `text` put in at `from`.
-  #endAfter(from, text) {
-    const breaks = countLineBreaks(text);
-    const last = text.length - text.lastIndexOf('\n') - 1;
-    return { line: from.line + breaks, column: breaks === 0 ? from.column + text.length : last };
-  }
-
-  // Input the browser put in on its own (a composition, or an input event
-  // it would not let be cancelled): the lines in the page are read back
-  // into the text. The area's own edits fire no input event.
-  #onInput(e) {
-    if (!e.isComposing) this.#readBackLines();
-  }
-
-  #readBackLines() {
-    const lines = this.#items.filter((item) => item.gap === undefined).reverse();
-    let changed = false;
-    for (const { line, element } of lines) {
-      const text = element.textContent;
-      const old = this.#lines.line(line);
-      if (text === old) continue;
-      this.#lines.replace({ line, column: 0 }, { line, column: old.length }, text);
-      changed = true;
-    }
-    if (!changed) return;
-    this.#takeSelection();
-    this.#history.clear();
-    this.#forgetLines();
-    this.#renderWithSelection();
-  }
-
-  // A paste takes the clipboard's text from the paste itself: the input
-  // event that follows it does not carry it in every engine.
-  #onPaste(e) {
-    const text = e.clipboardData?.getData('text/plain');
-    if (text === undefined) return;
-    e.preventDefault();
-    this.#takeSelection();
-    const { from, to } = ordered(this.#selection);
-    this.#edit(from, to, text.replace(/\r\n?/g, '\n'));
-  }
-
-  #onCopy(e, cut) {
-    this.#takeSelection();
-    if (isCollapsed(this.#selection)) return;
-    const { from, to } = ordered(this.#selection);
-    e.preventDefault();
-    e.clipboardData.setData('text/plain', this.#lines.textBetween(from, to));
-    if (cut) this.#edit(from, to, '');
-  }
+  return after;
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
-// The progress of a long run: a modal box with a bar and "Отмена". Cancel and
-// Escape both end the run; the focus goes back where it was.
+// The progress of a long run, or of a long edit of the output area: a modal
+// box with what goes on, a bar and "Отмена". Cancel and Escape both end the
+// work; the focus goes back where it was.
 import { keepFocusOn } from './modal_box.js';
 
 export class ProgressBox {
   #dialog = document.getElementById('progress-box');
   #bar = document.getElementById('progress-box-bar');
+  #label = this.#dialog.querySelector('label');
+  #runLabel = this.#label.textContent;
   #previous = null;
 
   constructor(onCancel) {
@@ -19,7 +22,9 @@ export class ProgressBox {
     });
   }
 
-  show() {
+  // Shows the box, saying what goes on: a run's rows by default.
+  show(label = this.#runLabel) {
+    this.#label.textContent = label;
     this.#previous = document.activeElement;
     this.#dialog.showModal();
     document.getElementById('progress-box-cancel').focus();
@@ -33,6 +38,12 @@ export class ProgressBox {
 
   set value(rows) {
     this.#bar.value = rows;
+  }
+
+  // How far work has come, from 0 to 1; null while that cannot be told.
+  set fraction(fraction) {
+    this.#bar.max = 1;
+    if (fraction === null) this.#bar.removeAttribute('value'); else this.#bar.value = fraction;
   }
 
   hide() {

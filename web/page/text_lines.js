@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The output area's text as lines. A run's rows stay in the batches they came
-// in, as the bytes the table wrote them in (five million rows must become
-// neither five million strings nor one); what the user types is spliced in as
-// text. A position is { line, column }, the column counted in UTF-16 units as
-// the page's strings count them; a run's rows are ASCII, one byte a unit.
+// in (five million rows must become neither five million strings nor one);
+// an edit splits a batch where it cuts it and shares the parts, never copies
+// them, so that a whole table cut, deleted or pasted, and kept for undo, costs
+// a handful of references. A position is { line, column }, the column counted
+// in UTF-16 units as the page's strings count them; a run's rows are ASCII,
+// one byte a unit.
 
 const lineBreak = 10;
 // Lines this close to a piece's end are found by going back from it.
 const nearEnd = 256;
+// A pasted text is cut into pieces of at most this many lines, as a run's
+// batches are: any line is then found in a piece small enough to index.
+export const linesPerPiece = 65536;
+// Pieces of typed text no longer than this are joined into one.
+const smallPiece = 4096;
 const ascii = new TextDecoder('ascii');
 
 export function countLineBreaks(text) {
@@ -19,32 +26,55 @@ export function countLineBreaks(text) {
 
 export const comparePositions = (p, q) => p.line - q.line || p.column - q.column;
 
-// Whole lines, each ending in "\n": a string, or a run's bytes, which are
-// read only where they are shown or copied. Where the lines start is worked
-// out the first time a line of the piece is asked for.
+// A selection ({ anchor, focus }) as the range it covers, and whether it
+// covers nothing.
+export const ordered = ({ anchor, focus }) =>
+  (comparePositions(anchor, focus) <= 0 ? { from: anchor, to: focus } : { from: focus, to: anchor });
+export const isCollapsed = ({ anchor, focus }) => comparePositions(anchor, focus) === 0;
+
+// Whole lines, each ending in "\n": part of a string, or of a run's bytes,
+// which are read only where they are shown or copied (and, once the page is
+// idle, all at once: see decode). Where the lines start is worked out the
+// first time a line of the piece is asked for.
 class Piece {
   #content;
-  #breakCode;
+  #from;
+  #to;
   #starts = null;
 
-  constructor(content, lines) {
+  constructor(content, lines, from = 0, to = content.length) {
     this.#content = content;
-    this.#breakCode = typeof content === 'string' ? '\n' : lineBreak;
+    this.#from = from;
+    this.#to = to;
     this.lines = lines;
   }
 
   get length() {
-    return this.#content.length;
+    return this.#to - this.#from;
+  }
+
+  get isText() {
+    return typeof this.#content === 'string';
   }
 
   // The text from one offset to another.
   slice(from, to) {
     const content = this.#content;
-    return typeof content === 'string' ? content.slice(from, to) : ascii.decode(content.subarray(from, to));
+    return typeof content === 'string' ? content.slice(this.#from + from, this.#from + to)
+      : ascii.decode(content.subarray(this.#from + from, this.#from + to));
   }
 
   toString() {
     return this.slice(0, this.length);
+  }
+
+  // Keeps the piece as text from now on: a copy of many rows then hands the
+  // browser strings it has already, not bytes to read first.
+  decode() {
+    if (this.isText) return;
+    this.#content = this.toString();
+    this.#to -= this.#from;
+    this.#from = 0;
   }
 
   // Where line k of the piece starts; k = lines gives the end of the text.
@@ -53,19 +83,121 @@ class Piece {
   start(k) {
     if (k === 0) return 0;
     if (k === this.lines) return this.length;
+    const breakCode = this.isText ? '\n' : lineBreak;
     if (!this.#starts && this.lines - k <= nearEnd) {
-      let at = this.length - 1;
-      for (let n = this.lines - k; n > 0; --n) at = this.#content.lastIndexOf(this.#breakCode, at - 1);
-      return at + 1;
+      let at = this.#to - 1;
+      for (let n = this.lines - k; n > 0; --n) at = this.#content.lastIndexOf(breakCode, at - 1);
+      return at + 1 - this.#from;
     }
     if (!this.#starts) {
       this.#starts = new Uint32Array(this.lines + 1);
-      for (let n = 1, at = 0; n <= this.lines; ++n) {
-        at = this.#content.indexOf(this.#breakCode, at) + 1;
-        this.#starts[n] = at;
+      for (let n = 1, at = this.#from; n <= this.lines; ++n) {
+        at = this.#content.indexOf(breakCode, at) + 1;
+        this.#starts[n] = at - this.#from;
       }
     }
     return this.#starts[k];
+  }
+
+  // Lines k … j − 1 of the piece, sharing its content.
+  part(k, j) {
+    if (k === 0 && j === this.lines) return this;
+    return new Piece(this.#content, j - k, this.#from + this.start(k), this.#from + this.start(j));
+  }
+
+  // The piece and the one after it as one, when both are small typed text.
+  joinedWith(next) {
+    if (!this.isText || !next.isText || this.length + next.length > smallPiece) return null;
+    return new Piece(this.toString() + next.toString(), this.lines + next.lines);
+  }
+}
+
+// A stretch of text by its lines: the rest of its first line (`head`), the
+// whole lines after it, each ending in "\n" (`pieces`, shared with the text
+// they came from), and the start of its last line (`tail`); a stretch within
+// one line is its head alone (`tail` null).
+export class TextSlice {
+  constructor(head, pieces = [], tail = null) {
+    this.head = head;
+    this.pieces = pieces;
+    this.tail = tail;
+  }
+
+  // A string as a slice; with many lines, cut into pieces of linesPerPiece.
+  static of(text) {
+    const cutter = new LineCutter(text);
+    while (!cutter.done) cutter.step();
+    return cutter.slice();
+  }
+
+  get lineBreaks() {
+    return this.tail === null ? 0 : this.pieces.reduce((sum, piece) => sum + piece.lines, 1);
+  }
+
+  get length() {
+    if (this.tail === null) return this.head.length;
+    return this.pieces.reduce((sum, piece) => sum + piece.length, this.head.length + 1 + this.tail.length);
+  }
+
+  // The text as one string: put together from the pieces' strings, which the
+  // engine joins only when it reads it.
+  toString() {
+    if (this.tail === null) return this.head;
+    let text = `${this.head}\n`;
+    for (const piece of this.pieces) text += piece.toString();
+    return text + this.tail;
+  }
+
+  // The position after this text put in at `from`.
+  endFrom({ line, column }) {
+    return this.tail === null ? { line, column: column + this.head.length }
+      : { line: line + this.lineBreaks, column: this.tail.length };
+  }
+}
+
+// Cuts a string into a slice a piece at a time, so that a long text (a
+// whole table pasted) is gone through in steps, with the page answering
+// between them.
+export class LineCutter {
+  #text;
+  #pieces = [];
+  #head = null;
+  // Where the next piece starts, and where the text's last line starts.
+  #at = 0;
+  #lastLine;
+
+  constructor(text) {
+    this.#text = text;
+    this.#lastLine = text.lastIndexOf('\n') + 1;
+    if (this.#lastLine === 0) return;
+    this.#at = text.indexOf('\n') + 1;
+    this.#head = text.slice(0, this.#at - 1);
+  }
+
+  get done() {
+    return this.#head === null || this.#at === this.#lastLine;
+  }
+
+  // How far the cutting has come, in characters.
+  get offset() {
+    return this.done ? this.#text.length : this.#at;
+  }
+
+  step() {
+    const text = this.#text;
+    let end = this.#at;
+    let lines = 0;
+    while (lines < linesPerPiece && end < this.#lastLine) {
+      end = text.indexOf('\n', end) + 1;
+      ++lines;
+    }
+    this.#pieces.push(new Piece(text, lines, this.#at, end));
+    this.#at = end;
+  }
+
+  slice() {
+    if (this.#head === null) return new TextSlice(this.#text);
+    return new TextSlice(this.#head, this.#pieces, this.#text.slice(this.#lastLine));
   }
 }
 
@@ -110,24 +242,49 @@ export class TextLines {
   }
 
   text() {
-    return this.#pieces.join('') + this.#tail;
+    return this.slice({ line: 0, column: 0 }, this.end).toString();
   }
 
-  // The text from one position to a later one.
   textBetween(from, to) {
-    if (from.line === to.line) return this.line(from.line).slice(from.column, to.column);
-    return this.line(from.line).slice(from.column) + '\n' +
-      this.#wholeLines(from.line + 1, to.line) + this.line(to.line).slice(0, to.column);
+    return this.slice(from, to).toString();
   }
 
-  // Replaces the text from one position to a later one; returns the
-  // position after the text put in.
+  // The text from one position to a later one, its whole lines shared with
+  // this text.
+  slice(from, to) {
+    if (from.line === to.line) return new TextSlice(this.line(from.line).slice(from.column, to.column));
+    return new TextSlice(this.line(from.line).slice(from.column), this.#wholeLines(from.line + 1, to.line),
+      this.line(to.line).slice(0, to.column));
+  }
+
+  // Replaces the text from one position to a later one with a string or a
+  // slice; returns the position after what went in.
   replace(from, to, text) {
-    const joined = this.line(from.line).slice(0, from.column) + text + this.line(to.line).slice(to.column);
-    this.#spliceLines(from.line, to.line + 1, joined);
-    const breaks = countLineBreaks(text);
-    const lastLine = text.slice(text.lastIndexOf('\n') + 1);
-    return { line: from.line + breaks, column: (breaks === 0 ? from.column : 0) + lastLine.length };
+    const slice = typeof text === 'string' ? TextSlice.of(text) : text;
+    const before = this.line(from.line).slice(0, from.column);
+    const after = this.line(to.line).slice(to.column);
+    const last = to.line === this.lineCount - 1;
+    const lines = [];
+    let tail = this.#tail;
+    const endLine = (line) => {
+      if (last) tail = line; else lines.push(new Piece(`${line}\n`, 1));
+    };
+    if (slice.tail === null) {
+      endLine(before + slice.head + after);
+    } else {
+      lines.push(new Piece(`${before}${slice.head}\n`, 1), ...slice.pieces);
+      endLine(slice.tail + after);
+    }
+    this.#spliceLines(from.line, last ? to.line : to.line + 1, lines);
+    this.#tail = tail;
+    return slice.endFrom(from);
+  }
+
+  // Turns the next piece still held as bytes into text; false when none is.
+  decodeNext() {
+    const piece = this.#pieces.find((p) => !p.isText);
+    piece?.decode();
+    return piece !== undefined;
   }
 
   // The piece that holds line i; the number of pieces for the last line.
@@ -141,47 +298,54 @@ export class TextLines {
     return low;
   }
 
-  // Lines start … end − 1 with their line breaks; none of them the last line.
+  // Lines start … end − 1, none of them the last line, as pieces.
   #wholeLines(start, end) {
     const parts = [];
     for (let p = this.#pieceOf(start); start < end; ++p) {
       const piece = this.#pieces[p];
       const first = this.#firstLine[p];
       const stop = Math.min(end, first + piece.lines);
-      parts.push(piece.slice(piece.start(start - first), piece.start(stop - first)));
+      parts.push(piece.part(start - first, stop - first));
       start = stop;
     }
-    return parts.join('');
+    return parts;
   }
 
-  // Puts `text` (lines joined by "\n") in the place of lines start … end − 1.
-  #spliceLines(start, end, text) {
-    const pieceCount = this.#pieces.length;
+  // Puts the pieces `lines` in the place of lines start … end − 1, none of
+  // them the last line; the pieces cut keep the lines before and after.
+  #spliceLines(start, end, lines) {
+    const pieces = this.#pieces;
     const first = this.#pieceOf(start);
-    const last = this.#pieceOf(end - 1);
-    let before = '';
-    let linesBefore = 0;
-    if (first < pieceCount) {
-      linesBefore = start - this.#firstLine[first];
-      before = this.#pieces[first].slice(0, this.#pieces[first].start(linesBefore));
+    const replaced = [];
+    if (first < pieces.length && start > this.#firstLine[first]) {
+      replaced.push(pieces[first].part(0, start - this.#firstLine[first]));
     }
-    let replacement;
-    let lines;
-    if (last === pieceCount) {
-      // The last line goes too: the text's own last line takes its place.
-      const cut = text.lastIndexOf('\n') + 1;
-      this.#tail = text.slice(cut);
-      replacement = before + text.slice(0, cut);
-      lines = linesBefore + countLineBreaks(text);
-    } else {
-      const piece = this.#pieces[last];
-      const linesAfter = this.#firstLine[last] + piece.lines - end;
-      replacement = before + text + '\n' + piece.slice(piece.start(piece.lines - linesAfter), piece.length);
-      lines = linesBefore + countLineBreaks(text) + 1 + linesAfter;
+    replaced.push(...lines);
+    // The piece that holds the line at `end`, and which lines of it stay.
+    let through = first;
+    if (end > start || start > (this.#firstLine[first] ?? start)) {
+      through = this.#pieceOf(end > start ? end - 1 : start);
+      const kept = end - this.#firstLine[through];
+      if (kept < pieces[through].lines) replaced.push(pieces[through].part(kept, pieces[through].lines));
+      ++through;
     }
-    const replaced = lines > 0 ? [new Piece(replacement, lines)] : [];
-    this.#pieces.splice(first, Math.min(last, pieceCount - 1) - first + 1, ...replaced);
+    pieces.splice(first, through - first, ...joinSmall(replaced));
+    this.#countLines();
+  }
+
+  #countLines() {
     this.#firstLine = [0];
     for (const piece of this.#pieces) this.#firstLine.push(this.#firstLine.at(-1) + piece.lines);
   }
+}
+
+// Pieces with the small typed ones next to each other joined.
+function joinSmall(pieces) {
+  const joined = [];
+  for (const piece of pieces) {
+    if (piece.lines === 0) continue;
+    const together = joined.length ? joined.at(-1).joinedWith(piece) : null;
+    if (together) joined[joined.length - 1] = together; else joined.push(piece);
+  }
+  return joined;
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
-// The output area's lines against the plainest model of a text: one string.
-// Runs without a browser.
+// The output area's lines against the plainest model of a text: one string;
+// what is cut and put back shares the text's own pieces; undo and redo take
+// any edits back and make them again. Runs without a browser.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { TextLines } from '../page/text_lines.js';
+import { EditHistory } from '../page/edit_history.js';
+import { linesPerPiece, TextLines, TextSlice } from '../page/text_lines.js';
 
 // A text as one string, positions turned into offsets by splitting it.
 class PlainText {
@@ -107,14 +109,28 @@ describe('the output area\'s lines', () => {
     assert.equal(lines.text(), '1\n22\naXYcef\ntail');
   });
 
-  it('agree with a plain string over random edits', () => {
+  it('agree with a plain string over random edits, cuts and pastes', () => {
     for (const seed of [1, 2, 3, 20261216]) {
       const random = generator(seed);
       const lines = new TextLines();
       const plain = new PlainText();
       for (let step = 0; step < 400; ++step) {
         const context = `seed ${seed}, step ${step}`;
-        if (random(4) === 0) {
+        if (random(5) === 0) {
+          // A stretch cut out and put back elsewhere, as a slice.
+          let from = randomPosition(plain, random);
+          let to = randomPosition(plain, random);
+          if (plain.offset(to) < plain.offset(from)) [from, to] = [to, from];
+          const cut = lines.slice(from, to);
+          const text = plain.text.slice(plain.offset(from), plain.offset(to));
+          assert.equal(cut.toString(), text, context);
+          lines.replace(from, to, '');
+          plain.replace(from, to, '');
+          const at = randomPosition(plain, random);
+          const end = lines.replace(at, at, cut);
+          plain.replace(at, at, text);
+          assert.equal(plain.offset(end), plain.offset(at) + text.length, context);
+        } else if (random(4) === 0) {
           let rows = '';
           for (let n = 1 + random(4); n > 0; --n) rows += `m=${String(step).padStart(4)} :  ${random(1000)}\n`;
           if (random(2) === 0) lines.appendLines(rows); else lines.appendLines(bytes(rows), rows.split('\n').length - 1);
@@ -131,6 +147,78 @@ describe('the output area\'s lines', () => {
         }
         assertSame(lines, plain, context);
       }
+    }
+  });
+
+  it('cut a whole table into slices that share its batches, and take it back whole', () => {
+    const lines = new TextLines();
+    const rows = Array.from({ length: 3 * 1000 }, (_, k) => `m=${String(k + 1).padStart(4)} :  ${k}\n`);
+    for (let batch = 0; batch < 3; ++batch) lines.appendLines(bytes(rows.slice(batch * 1000, (batch + 1) * 1000).join('')), 1000);
+    const whole = { from: { line: 0, column: 0 }, to: lines.end };
+    const cut = lines.slice(whole.from, whole.to);
+    // The batches after the first line, as they came: neither read nor copied.
+    assert.deepEqual(cut.pieces.map((piece) => [piece.lines, piece.isText]), [[999, false], [1000, false], [1000, false]]);
+    assert.equal(lines.slice(whole.from, whole.to).pieces[1], cut.pieces[1]);
+    lines.replace(whole.from, whole.to, '');
+    assert.equal(lines.text(), '');
+    lines.replace({ line: 0, column: 0 }, { line: 0, column: 0 }, cut);
+    assert.equal(lines.text(), rows.join(''));
+    // Read into strings once the page is idle, the text stays the same.
+    while (lines.decodeNext());
+    assert.equal(lines.text(), rows.join(''));
+    assert.equal(cut.toString(), rows.join(''));
+  });
+
+  it('cut a long pasted text into pieces no longer than a run\'s batches', () => {
+    const count = 2 * linesPerPiece + 5;
+    const text = `head\n${'row\n'.repeat(count)}tail`;
+    const slice = TextSlice.of(text);
+    assert.deepEqual([slice.head, slice.tail, slice.lineBreaks], ['head', 'tail', count + 1]);
+    assert.deepEqual(slice.pieces.map((piece) => piece.lines), [linesPerPiece, linesPerPiece, 5]);
+    assert.equal(slice.toString(), text);
+    assert.deepEqual(slice.endFrom({ line: 3, column: 7 }), { line: 3 + count + 1, column: 4 });
+    assert.deepEqual(TextSlice.of('abc').endFrom({ line: 3, column: 7 }), { line: 3, column: 10 });
+  });
+});
+
+describe('undo and redo', () => {
+  it('take random edits back one by one to the text before them, and make them again', () => {
+    for (const seed of [4, 5, 20261216]) {
+      const random = generator(seed);
+      const lines = new TextLines();
+      const plain = new PlainText();
+      const history = new EditHistory();
+      lines.appendLines(bytes('m=   1 :  a\nm=   2 :  b\nm=   3 :  c\n'), 3);
+      plain.appendLines('m=   1 :  a\nm=   2 :  b\nm=   3 :  c\n');
+      const texts = [plain.text];
+      for (let step = 0; step < 60; ++step) {
+        let from = randomPosition(plain, random);
+        let to = random(3) === 0 ? from : randomPosition(plain, random);
+        if (plain.offset(to) < plain.offset(from)) [from, to] = [to, from];
+        const text = randomText(random);
+        const removed = lines.slice(from, to);
+        const end = lines.replace(from, to, text);
+        // Characters typed on one line are one step; the history says how
+        // many steps there are by taking them back.
+        history.record({ from, removed, inserted: text, end, kind: random(2) ? 'typing' : 'edit' });
+        plain.replace(from, to, text);
+        texts.push(plain.text);
+      }
+      const apply = (change) => lines.replace(change.from, change.to, change.text);
+      const undone = [];
+      for (let change = history.undo(); change; change = history.undo()) {
+        apply(change);
+        undone.push(lines.text());
+      }
+      assert.equal(lines.text(), texts[0], `seed ${seed}: all undone`);
+      // Each text undone to is one the edits went through, in order.
+      let at = texts.length - 1;
+      for (const text of undone) {
+        at = texts.lastIndexOf(text, at - 1);
+        assert.ok(at >= 0, `seed ${seed}: undone to a text the edits never made`);
+      }
+      for (let change = history.redo(); change; change = history.redo()) apply(change);
+      assert.equal(lines.text(), texts.at(-1), `seed ${seed}: all redone`);
     }
   });
 });

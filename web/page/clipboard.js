@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
+// Copy, cut and paste in the output area. A copy takes the selection from the
+// area's text, also what is not in the page; its whole lines are the text's
+// own strings, joined only when the engine reads them, so the page's own part
+// of copying a whole table is a few hundred references. The engine then takes
+// the text. A long text (a trusted copy) goes to the system clipboard through
+// the Clipboard API, which says when the engine has it: the page shows it is
+// busy until then. A long pasted text is cut into lines a part at a time,
+// with the page answering in between.
+import { isCollapsed, LineCutter, ordered } from './text_lines.js';
+
+// Texts this long (about 130,000 rows) take an engine long to take or give.
+const longText = 1 << 22;
+// How long one part of cutting a pasted text into lines may hold the page.
+const stepMilliseconds = 8;
+
+const nextTask = () => new Promise((resolve) => setTimeout(resolve));
+const aborted = (signal) => new Promise((resolve) => signal.addEventListener('abort', () => resolve(false), { once: true }));
+
+export class Clipboard {
+  #area;
+
+  constructor(element, area) {
+    this.#area = area;
+    element.addEventListener('copy', (e) => this.#onCopy(e, false));
+    element.addEventListener('cut', (e) => this.#onCopy(e, true));
+    element.addEventListener('paste', (e) => this.#onPaste(e));
+  }
+
+  #onCopy(e, cut) {
+    const area = this.#area;
+    const selection = area.selection();
+    if (isCollapsed(selection)) return;
+    e.preventDefault();
+    const { from, to } = ordered(selection);
+    const slice = area.lines.slice(from, to);
+    // A copy event sent by a script carries a clipboard of its own, for the
+    // text; only the user's copy reaches the system's clipboard.
+    if (e.isTrusted && slice.length >= longText && navigator.clipboard?.writeText) {
+      this.#copyLong(slice.toString(), cut ? { from, to } : null);
+      return;
+    }
+    e.clipboardData.setData('text/plain', slice.toString());
+    if (cut) area.replace(from, to, '', { kind: 'cut' });
+  }
+
+  // Hands a long text to the system's clipboard and waits, busy, until it
+  // has it. A cut whose text the clipboard did not take (refused, or Отмена)
+  // is taken back.
+  #copyLong(text, cut) {
+    const area = this.#area;
+    const written = navigator.clipboard.writeText(text).then(() => true, () => false);
+    if (cut) area.replace(cut.from, cut.to, '', { kind: 'cut' });
+    area.busy(cut ? 'Вырезание в буфер обмена' : 'Копирование в буфер обмена', async (signal) => {
+      const taken = await Promise.race([written, aborted(signal)]);
+      if (!taken && cut) area.undo();
+    });
+  }
+
+  // A paste takes the clipboard's text from the paste itself: the input
+  // event that follows it does not carry it in every engine.
+  #onPaste(e) {
+    const pasted = e.clipboardData?.getData('text/plain');
+    if (pasted === undefined) return;
+    e.preventDefault();
+    const area = this.#area;
+    const { from, to } = ordered(area.selection());
+    const text = pasted.includes('\r') ? pasted.replace(/\r\n?/g, '\n') : pasted;
+    if (text.length < longText) {
+      area.replace(from, to, text, { kind: 'paste' });
+      return;
+    }
+    area.busy('Вставка из буфера обмена', async (signal, progress) => {
+      const cutter = new LineCutter(text);
+      while (!cutter.done) {
+        const until = performance.now() + stepMilliseconds;
+        while (!cutter.done && performance.now() < until) cutter.step();
+        progress(cutter.offset / text.length);
+        await nextTask();
+        if (signal.aborted) return;
+      }
+      area.replace(from, to, cutter.slice(), { kind: 'paste' });
+    });
+  }
+}

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
+// Typing in the output area: its keys, the browser's input events and input
+// methods. The browser moves the caret and paints it; every change of the
+// text goes through the area's own edit, so that the whole text, also what is
+// not in the page, is what the user typed, and undo takes back what the user
+// did, step by step.
+import { commandFor } from './key_commands.js';
+import { isCollapsed, ordered } from './text_lines.js';
+
+const modifierKeys = new Set(['Control', 'Shift', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'NumLock', 'OS']);
+const caretKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End']);
+const pageKeys = new Set(['PageUp', 'PageDown']);
+// What an input method writes goes in as the browser puts it; the area reads
+// it back when the composition ends.
+const compositionInputs = new Set(['insertCompositionText', 'deleteCompositionText', 'insertFromComposition',
+  'deleteByComposition']);
+// Input events whose range is the browser's to name, not the selection's.
+const targetedInputs = new Set(['insertReplacementText', 'insertFromDrop']);
+
+// The text an input event puts in, by its kind; null for kinds that put in
+// nothing.
+function insertedText(e) {
+  switch (e.inputType) {
+    case 'insertLineBreak':
+    case 'insertParagraph':
+      return '\n';
+    case 'insertText':
+    case 'insertReplacementText':
+    case 'insertFromPaste':
+    case 'insertFromPasteAsQuotation':
+    case 'insertFromDrop':
+    case 'insertFromYank':
+    case 'insertTranspose':
+      return (e.data ?? e.dataTransfer?.getData('text/plain') ?? '').replace(/\r\n?/g, '\n');
+    default:
+      return null;
+  }
+}
+
+// The kind of edit an input event makes, for the history: characters typed
+// on one line undo together.
+function editKind(e, text) {
+  if (e.inputType === 'insertText' && !text.includes('\n')) return 'typing';
+  return e.inputType.startsWith('delete') ? 'delete' : 'edit';
+}
+
+export class Typing {
+  #area;
+
+  constructor(element, area) {
+    this.#area = area;
+    element.addEventListener('keydown', (e) => this.#onKeyDown(e));
+    element.addEventListener('beforeinput', (e) => this.#onBeforeInput(e));
+    element.addEventListener('input', (e) => {
+      if (!e.isComposing) area.readBack('edit');
+    });
+    element.addEventListener('compositionstart', () => this.#onCompositionStart());
+    element.addEventListener('compositionend', () => {
+      area.compose(null);
+      area.readBack('composition');
+    });
+  }
+
+  #onKeyDown(e) {
+    if (e.isComposing || e.keyCode === 229 || modifierKeys.has(e.key)) return;
+    const area = this.#area;
+    const command = commandFor(e);
+    switch (command) {
+      case 'selectAll':
+        e.preventDefault();
+        area.selectAll();
+        return;
+      case 'undo':
+      case 'redo':
+        e.preventDefault();
+        area[command]();
+        return;
+      case 'start':
+      case 'end':
+        e.preventDefault();
+        area.goTo(command, e.shiftKey);
+        return;
+      case 'copy':
+      case 'cut':
+      case 'paste':
+        // The browser's own copy, cut or paste follows (clipboard.js).
+        return;
+    }
+    const selection = area.selection();
+    if ((e.key === 'Delete' || e.key === 'Backspace') && !e.shiftKey && !e.altKey && !e.ctrlKey && !e.metaKey &&
+        !isCollapsed(selection)) {
+      // Not every engine asks before deleting a selection this long.
+      e.preventDefault();
+      const { from, to } = ordered(selection);
+      area.replace(from, to, '', { kind: 'delete' });
+    } else if (caretKeys.has(e.key)) {
+      area.revealCaret(pageKeys.has(e.key));
+    }
+  }
+
+  // A composition over a selection first removes the selection, all of it,
+  // as an edit of its own; then the input method writes into the caret's
+  // line, which the page leaves to it until the composition ends.
+  #onCompositionStart() {
+    const area = this.#area;
+    const selection = area.selection();
+    if (!isCollapsed(selection)) {
+      const { from, to } = ordered(selection);
+      area.replace(from, to, '', { kind: 'delete' });
+    }
+    area.compose(area.selection().focus.line);
+  }
+
+  #onBeforeInput(e) {
+    // Any input the browser will not let be cancelled is read back after it.
+    if (!e.cancelable || e.isComposing || compositionInputs.has(e.inputType)) return;
+    e.preventDefault();
+    const area = this.#area;
+    if (e.inputType === 'historyUndo' || e.inputType === 'historyRedo') {
+      area[e.inputType === 'historyUndo' ? 'undo' : 'redo']();
+      return;
+    }
+    const text = insertedText(e);
+    if (text === null && !e.inputType.startsWith('delete')) return;
+    const { from, to } = this.#targetRange(e);
+    if (text === null && from.line === to.line && from.column === to.column) return;
+    area.replace(from, to, text ?? '', { kind: editKind(e, text ?? '') });
+  }
+
+  // Where an input event acts: the range the browser names for a spelling
+  // correction or a drop; else the area's selection when it holds text (it
+  // may reach far beyond the lines in the page); else the character before
+  // or after the caret, or the range the browser names for a word or a line.
+  #targetRange(e) {
+    const area = this.#area;
+    const selection = area.selection();
+    const target = targetedInputs.has(e.inputType) || (isCollapsed(selection) && e.inputType.startsWith('delete') &&
+      e.inputType !== 'deleteContentBackward' && e.inputType !== 'deleteContentForward');
+    if (target) {
+      const [range] = e.getTargetRanges?.() ?? [];
+      const from = range && area.positionOf(range.startContainer, range.startOffset);
+      const to = range && area.positionOf(range.endContainer, range.endOffset);
+      if (from && to) return ordered({ anchor: from, focus: to });
+    }
+    const selected = ordered(selection);
+    if (!isCollapsed(selection)) return selected;
+    if (e.inputType === 'deleteContentBackward') return { from: this.#step(selected.from, -1), to: selected.from };
+    if (e.inputType === 'deleteContentForward') return { from: selected.from, to: this.#step(selected.from, 1) };
+    return selected;
+  }
+
+  // One character on from a position (a line break counts as one), a
+  // character outside the Basic Multilingual Plane (a surrogate pair) as one.
+  #step({ line, column }, direction) {
+    const lines = this.#area.lines;
+    const text = lines.line(line);
+    if (direction < 0) {
+      if (column === 0) return line === 0 ? { line, column } : { line: line - 1, column: lines.line(line - 1).length };
+      const pair = column >= 2 && isLowSurrogate(text, column - 1) && isHighSurrogate(text, column - 2);
+      return { line, column: column - (pair ? 2 : 1) };
+    }
+    if (column === text.length) return line + 1 < lines.lineCount ? { line: line + 1, column: 0 } : { line, column };
+    const pair = isHighSurrogate(text, column) && isLowSurrogate(text, column + 1);
+    return { line, column: column + (pair ? 2 : 1) };
+  }
+}
+
+const isHighSurrogate = (text, i) => /[\uD800-\uDBFF]/.test(text[i] ?? '');
+const isLowSurrogate = (text, i) => /[\uDC00-\uDFFF]/.test(text[i] ?? '');
