@@ -47,6 +47,9 @@ function editKind(e, text) {
 
 export class Typing {
   #area;
+  // The selection an input method is about to write over, as it was before
+  // the engine took it away itself (WebKit does, before the composition).
+  #composedOver = null;
 
   constructor(element, area) {
     this.#area = area;
@@ -104,7 +107,8 @@ export class Typing {
   // line, which the page leaves to it until the composition ends.
   #onCompositionStart() {
     const area = this.#area;
-    const selection = area.selection();
+    const selection = this.#composedOver ?? area.selection();
+    this.#composedOver = null;
     if (!isCollapsed(selection)) {
       const { from, to } = ordered(selection);
       area.replace(from, to, '', { kind: 'delete' });
@@ -113,6 +117,11 @@ export class Typing {
   }
 
   #onBeforeInput(e) {
+    if (e.inputType === 'deleteByComposition') {
+      this.#composedOver = this.#area.selection();
+      if (e.cancelable) e.preventDefault();
+      return;
+    }
     // Any input the browser will not let be cancelled is read back after it.
     if (!e.cancelable || e.isComposing || compositionInputs.has(e.inputType)) return;
     e.preventDefault();

@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { webDriverKey } from './keys.mjs';
 import { serveSite as serveFolder } from './site_server.mjs';
-import { launchWebKit } from './webdriver.mjs';
+import { launchWebKit, startXvfb } from './webdriver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repository = path.resolve(here, '..', '..');
@@ -52,13 +52,30 @@ export const serveSite = (folder = siteFolder) => serveFolder(folder);
 // A browser of the engine the tests run in, with a profile of its own.
 // `languages` is the user's list of preferred languages. With `netLog`
 // (Chromium only), the browser writes every request it makes into that file
-// as it closes.
-export async function launchBrowser({ languages = 'en-US,en', netLog = null } = {}) {
+// as it closes. With `onDisplay`, Chromium and Firefox show their window on
+// an X display of their own (Xvfb), as WebKit always does, and take a real
+// keyboard and mouse there (x_input.mjs); `browser.display` names it.
+export async function launchBrowser({ languages = 'en-US,en', netLog = null, onDisplay = false } = {}) {
   if (netLog && engine !== 'chromium') throw new Error('Only Chromium writes a network log');
   let browser;
-  if (engine === 'firefox') browser = await launchFirefox({ languages });
-  else if (engine === 'webkit') browser = await launchWebKit({ languages });
-  else browser = await launchChromium({ languages, netLog });
+  const xvfb = onDisplay && engine !== 'webkit' ? await startXvfb() : null;
+  const display = xvfb?.display;
+  try {
+    if (engine === 'firefox') browser = await launchFirefox({ languages, display });
+    else if (engine === 'webkit') browser = await launchWebKit({ languages });
+    else browser = await launchChromium({ languages, netLog, display });
+  } catch (error) {
+    await xvfb?.stop();
+    throw error;
+  }
+  if (xvfb) {
+    browser.display = display;
+    const close = browser.close.bind(browser);
+    browser.close = async () => {
+      await close();
+      await xvfb.stop();
+    };
+  }
   const newPage = browser.newPage.bind(browser);
   browser.newPage = async () => {
     const page = await newPage();
@@ -70,18 +87,20 @@ export async function launchBrowser({ languages = 'en-US,en', netLog = null } = 
 
 // Headless Chromium takes navigator.languages from the preference that its
 // settings keep, not from --lang.
-async function launchChromium({ languages, netLog }) {
+async function launchChromium({ languages, netLog, display }) {
   const profile = await mkdtemp(path.join(tmpdir(), 'poisson-chromium-'));
   await mkdir(path.join(profile, 'Default'));
   await writeFile(path.join(profile, 'Default', 'Preferences'), JSON.stringify({ intl: { accept_languages: languages } }));
+  const args = netLog ? [...chromiumSwitches, `--log-net-log=${netLog}`, '--net-log-capture-mode=Default'] : chromiumSwitches;
   const browser = await puppeteer.launch({
     executablePath: process.env.POISSON_CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
+    headless: !display,
     timeout: patience,
     protocolTimeout: patience,
     userDataDir: profile,
-    args: netLog ? [...chromiumSwitches, `--log-net-log=${netLog}`, '--net-log-capture-mode=Default'] : chromiumSwitches,
-    defaultViewport: { width: 800, height: 600 },
+    args: display ? [...args, '--ozone-platform=x11', '--window-position=0,0'] : args,
+    env: display ? { ...process.env, DISPLAY: display } : process.env,
+    defaultViewport: display ? null : { width: 800, height: 600 },
   });
   const close = browser.close.bind(browser);
   browser.close = async () => {
@@ -93,15 +112,17 @@ async function launchChromium({ languages, netLog }) {
 
 // Firefox ESR over WebDriver BiDi. Its asynchronous clipboard answers a page
 // without a click of the user's when the testing preference says so.
-async function launchFirefox({ languages }) {
+async function launchFirefox({ languages, display }) {
   return puppeteer.launch({
     browser: 'firefox',
     protocol: 'webDriverBiDi',
     executablePath: process.env.POISSON_FIREFOX ?? '/usr/bin/firefox-esr',
-    headless: true,
+    headless: !display,
     timeout: patience,
     protocolTimeout: patience,
-    defaultViewport: { width: 800, height: 600 },
+    env: display ? { ...process.env, DISPLAY: display } : process.env,
+    args: display ? ['--width=800', '--height=600'] : [],
+    defaultViewport: display ? null : { width: 800, height: 600 },
     extraPrefsFirefox: { 'intl.accept_languages': languages, 'dom.events.testing.asyncClipboard': true },
   });
 }
@@ -130,10 +151,12 @@ function withWebDriverKeys(page) {
 // arrived, which in WebKit is a matter between two processes.
 const clipboardMarker = 'Nothing has been copied since the marker.';
 
-export async function markClipboard(page) {
-  if (engine === 'webkit') await page.setClipboardText(clipboardMarker);
-  else await page.evaluate((text) => navigator.clipboard.writeText(text), clipboardMarker);
+export async function setClipboard(page, text) {
+  if (engine === 'webkit') await page.setClipboardText(text);
+  else await page.evaluate((t) => navigator.clipboard.writeText(t), text);
 }
+
+export const markClipboard = (page) => setClipboard(page, clipboardMarker);
 
 export async function clipboardText(page) {
   const started = Date.now();

@@ -54,9 +54,9 @@ function startChild(command, args, options) {
   };
 }
 
-// An X server of its own: the browser's windows and its clipboard are no
-// one else's. -displayfd picks a free display and names it.
-async function startXvfb() {
+// An X server of its own: the browser's windows, its clipboard, keyboard
+// and mouse are no one else's. -displayfd picks a free display and names it.
+export async function startXvfb() {
   const xvfb = startChild('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
     { stdio: ['ignore', 'pipe', 'ignore'] });
   let said = '';
@@ -269,6 +269,11 @@ class WebDriverPage {
       await this.command('GET', `/element/${element}/computedlabel`)];
   }
 
+  // The X display the browser's window is on.
+  get display() {
+    return this.#browser.display;
+  }
+
   // The X clipboard of the browser's display: WebKit lets a page read the
   // clipboard only after a paste of the user's.
   clipboardText() {
@@ -319,6 +324,10 @@ class WebKitBrowser {
 
   // A window, not a tab: a tab behind another is hidden, and a hidden page
   // gets no frames. The driver opens it from a window that is open.
+  get display() {
+    return this.#display;
+  }
+
   async newPage() {
     const { handle } = await this.command(this.#home, 'POST', '/window/new', { type: 'window' });
     await this.command(handle, 'POST', '/window/rect', windowSize);
