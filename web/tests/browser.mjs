@@ -146,6 +146,25 @@ function withWebDriverKeys(page) {
   });
 }
 
+// A text's row count and SHA-256 (hex), for texts too long to carry between
+// the page and the tests (five million rows): the same function works it out
+// in Node and, put there by withTextDigest, in the page.
+export async function textDigest(text) {
+  let rows = 0;
+  for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) ++rows;
+  // Into one buffer that stays, for an ASCII text: a new one for each text
+  // would take longer than the hash.
+  if ((globalThis.textBytes?.length ?? -1) < text.length) globalThis.textBytes = new Uint8Array(text.length);
+  const { read, written } = new TextEncoder().encodeInto(text, globalThis.textBytes);
+  const bytes = read === text.length ? globalThis.textBytes.subarray(0, written) : new TextEncoder().encode(text);
+  const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+  return { rows, sha256: Array.from(hash, (byte) => byte.toString(16).padStart(2, '0')).join('') };
+}
+
+export async function withTextDigest(page) {
+  await page.evaluate(`window.textDigest ??= ${textDigest};`);
+}
+
 // The system's clipboard. Before a copy, a test puts on it a text that no
 // copy gives; reading it after the copy waits until the copy's text has
 // arrived, which in WebKit is a matter between two processes.
@@ -158,11 +177,22 @@ export async function setClipboard(page, text) {
 
 export const markClipboard = (page) => setClipboard(page, clipboardMarker);
 
-export async function clipboardText(page) {
+// The clipboard's text once a copy has replaced the marker; with `digest`,
+// its textDigest.
+export async function clipboardText(page, { digest = false } = {}) {
+  if (digest && engine !== 'webkit') await withTextDigest(page);
+  const read = engine === 'webkit' ? async () => {
+    const text = await page.clipboardText();
+    return digest ? textDigest(text) : text;
+  } : () => page.evaluate(async (wanted) => {
+    const text = await navigator.clipboard.readText();
+    return wanted ? window.textDigest(text) : text;
+  }, digest);
+  const marker = digest ? (await textDigest(clipboardMarker)).sha256 : clipboardMarker;
   const started = Date.now();
   for (;;) {
-    const text = engine === 'webkit' ? await page.clipboardText() : await page.evaluate(() => navigator.clipboard.readText());
-    if (text !== clipboardMarker) return text;
+    const value = await read();
+    if ((digest ? value.sha256 : value) !== marker) return value;
     if (Date.now() - started > patience) throw new Error('No copy reached the clipboard');
     await new Promise((resolve) => setTimeout(resolve, 20));
   }

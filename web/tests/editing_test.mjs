@@ -9,12 +9,13 @@
 // deleted and moved over whole; a spelling correction replaces its range;
 // undo and redo take edits back and make them again one by one.
 import assert from 'node:assert/strict';
-import { createHash } from 'node:crypto';
 import { after, before, describe, it } from 'node:test';
 import {
   clipboardText, engine, launchBrowser, markClipboard, openPage, serveSite, setClipboard,
 } from './browser.mjs';
-import { allowClipboard, outputText, press, startOver, toolAnswer, typeAndRun, waitForRun } from './page_driver.mjs';
+import {
+  allowClipboard, outputText, press, sha256, startOver, toolAnswer, typeAndRun, waitForRun,
+} from './page_driver.mjs';
 import { XInput } from './x_input.mjs';
 
 let site;
@@ -35,8 +36,6 @@ after(async () => {
   await browser?.close();
   await site?.stop();
 });
-
-const sha256 = (text) => createHash('sha256').update(text).digest('hex');
 
 // A run typed into the fields; the tool's rows for it.
 async function run(a, m) {

@@ -10,6 +10,11 @@
 //
 // It offers what the page uses of a Worker: postMessage, terminate and
 // listeners added with addEventListener.
+//
+// The system clipboard is stood in for the same way: after
+// heldRun.holdClipboard(), a text the page writes to the clipboard waits, and
+// the page with it, until the test calls heldRun.releaseClipboard(), which
+// answers that the clipboard has taken it (the real one is left alone).
 'use strict';
 
 (() => {
@@ -65,6 +70,16 @@
 
   window.Worker = HeldWorker;
 
+  const clipboardWrites = [];
+  let holdingClipboard = false;
+  const writeText = navigator.clipboard?.writeText.bind(navigator.clipboard);
+  if (writeText) {
+    navigator.clipboard.writeText = (text) => {
+      if (!holdingClipboard) return writeText(text);
+      return new Promise((resolve) => clipboardWrites.push(resolve));
+    };
+  }
+
   window.heldRun = {
     // From now on the worker's messages wait for release().
     hold() {
@@ -91,6 +106,14 @@
     },
     get postedAt() {
       return postedAt;
+    },
+    holdClipboard() {
+      holdingClipboard = true;
+    },
+    // Answers every held write as taken, and stops holding.
+    releaseClipboard() {
+      holdingClipboard = false;
+      for (const taken of clipboardWrites.splice(0)) taken();
     },
   };
 })();

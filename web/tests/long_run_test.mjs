@@ -9,12 +9,11 @@
 // worker: a test holds the worker's messages and lets them through one at a
 // time, so each moment of a run is one the test chose, on any machine.
 import assert from 'node:assert/strict';
-import { createHash } from 'node:crypto';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { launchBrowser, openPage, readLayout, serveSite } from './browser.mjs';
 import {
-  allowClipboard, copyOutput, fieldTexts, focusedId, outputText, press, runCount, startOver, toolAnswer, typeAndRun,
-  waitForRun,
+  allowClipboard, copyOutput, fieldTexts, focusedId, outputText, press, releaseRows, runCount, setQuietTime as setQuietTimeOf,
+  sha256, startOver, toolAnswer, typeAndRun, waitForRun,
 } from './page_driver.mjs';
 
 let site;
@@ -46,27 +45,8 @@ const hold = () => page.evaluate(() => window.heldRun.hold());
 const waiting = () => page.evaluate(() => window.heldRun.waiting());
 const letGo = () => page.evaluate(() => window.heldRun.letGo());
 
-// Waits until the worker has written `count` messages more, then lets them
-// through and waits until the page has every row of them in the output area
-// (the progress bar counts them, from 0 at the area's clearing). Returns the
-// rows of the run shown so far.
-async function release(count) {
-  await page.waitForFunction((n) => window.heldRun.waiting() >= n, {}, count);
-  const before = await page.evaluate(() => document.getElementById('progress-box-bar').value);
-  const released = await page.evaluate((n) => window.heldRun.release(n), count);
-  let shown = released.some((message) => message.type === 'cleared') ? 0 : before;
-  for (const message of released) if (message.type === 'rows') shown += message.count;
-  await page.waitForFunction((n) => document.getElementById('progress-box-bar').value === n, {}, shown);
-  return shown;
-}
-
-// The quiet time of a run is the page's setting; the page reads it at each
-// run.
-async function setQuietTime(milliseconds) {
-  await page.evaluate(async (ms) => {
-    (await import('./layout.js')).default.quietMilliseconds = ms;
-  }, milliseconds);
-}
+const release = (count) => releaseRows(page, count);
+const setQuietTime = (milliseconds) => setQuietTimeOf(page, milliseconds);
 
 // Input that would change the fields if the window took it: "Повтор"
 // clicked where it is on the screen, whatever lies on top of it; with the
@@ -102,8 +82,6 @@ function rowIsInView(k) {
   }
   return false;
 }
-
-const sha256 = (text) => createHash('sha256').update(text).digest('hex');
 
 describe('a long run', () => {
   it('takes no input while it runs, before its progress shows and with it', async () => {

@@ -1,27 +1,47 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The output area with the largest table the window holds: every row can be
-// reached and is shown at its place, the last one after the run; a larger m
-// is refused before the area is touched; typing and selecting far from the
-// view act on the whole text.
+// reached and is shown at its place, the last one after the run; the wheel,
+// quick or slow, moves the view a line a line, also while a run adds rows;
+// copying, cutting, pasting, deleting and undoing all of it give the tool's
+// text, busy while the browser takes it, and Отмена gives the page back; a
+// larger m is refused before the area is touched; typing and selecting far
+// from the view act on the whole text.
+//
+// The browser's window is on an X display of its own, where the wheel is a
+// real one (x_input.mjs), and the page has the held-run fixture
+// (held_run.js) between it and its worker and the system clipboard.
 import assert from 'node:assert/strict';
-import { createHash } from 'node:crypto';
 import { after, before, describe, it } from 'node:test';
-import { launchBrowser, openPage, readLayout, serveSite } from './browser.mjs';
+import { clipboardText, launchBrowser, markClipboard, openPage, readLayout, serveSite } from './browser.mjs';
 import {
-  closeErrorBox, outputText, press, startOver, toolAnswer, typeAndRun, waitForErrorBox, waitForRun,
+  allowClipboard, closeErrorBox, outputText, press, releaseRows, setQuietTime, sha256, startOver, toolAnswer,
+  typeAndRun, waitForErrorBox, waitForRun,
 } from './page_driver.mjs';
+import { XInput } from './x_input.mjs';
 
 let site;
 let browser;
 let page;
 let layout;
+let x;
 
 before(async () => {
   layout = await readLayout();
   site = await serveSite();
-  browser = await launchBrowser();
-  page = await openPage(browser, site.url);
+  browser = await launchBrowser({ onDisplay: true });
+  await allowClipboard(browser, site.origin);
+  page = await openPage(browser, site.heldUrl);
+  x = new XInput(page, browser.display);
+  // Every time the page turns busy and back.
+  await page.evaluate(() => {
+    window.busyChanges = [];
+    const form = document.getElementById('form');
+    new MutationObserver(() => {
+      const busy = form.classList.contains('busy');
+      if (window.busyChanges.at(-1) !== busy) window.busyChanges.push(busy);
+    }).observe(form, { attributes: true, attributeFilter: ['class'] });
+  });
 });
 after(async () => {
   await browser?.close();
@@ -68,8 +88,6 @@ async function wholeTextDigest() {
   return sha256;
 }
 
-const digestOf = (text) => createHash('sha256').update(text).digest('hex');
-
 // Row k of a = 1 from row 1751 on, where the terms are zero.
 const zeroRow = (k) => `m=${String(k).padStart(4)} :  0.00000000000000E+000`;
 
@@ -79,6 +97,58 @@ function assertConsecutiveRows(lines, what) {
   ks.forEach((k, i) => assert.equal(k, ks[0] + i, `${what}: rows ${ks.join(', ')}`));
   return ks;
 }
+
+// Turns the wheel over the area, `notches` notches quickly (down when
+// positive), and watches every frame until the view has moved and come to
+// rest: the scroll position and the row in the middle of the view. Each
+// frame must have moved the view by as many rows as the scroll position
+// moved lines, give or take the one it is partly past: the view never
+// jumps. Returns the rows the view moved.
+async function spin(notches, what) {
+  await page.evaluate(() => {
+    const area = document.getElementById('Memo1');
+    const box = area.getBoundingClientRect();
+    const middleRow = () => {
+      const line = document.elementFromPoint(box.left + 20, box.top + box.height / 2);
+      const k = /^m=\s*(\d+) :/.exec(line?.textContent ?? '');
+      return k ? Number(k[1]) : null;
+    };
+    window.frames = [];
+    const watch = () => {
+      window.frames.push([area.scrollTop, middleRow()]);
+      window.frameWatch = requestAnimationFrame(watch);
+    };
+    watch();
+  });
+  await x.pointAt('#Memo1');
+  await x.wheel(notches);
+  await page.waitForFunction(() => window.frames.at(-1)[0] !== window.frames[0][0]);
+  await settledView();
+  const frames = await page.evaluate(() => {
+    cancelAnimationFrame(window.frameWatch);
+    return window.frames;
+  });
+  const lineHeight = layout.font.lineSpacing;
+  frames.forEach(([scrollTop, row], i) => {
+    if (i === 0) return;
+    const [previousTop, previousRow] = frames[i - 1];
+    assert.ok(row !== null && previousRow !== null, `${what}: a row in the middle of the view at frame ${i}`);
+    const lines = (scrollTop - previousTop) / lineHeight;
+    assert.ok(Math.abs(row - previousRow - lines) <= 1, `${what}: frame ${i} moved ${row - previousRow} rows for ${lines} lines`);
+  });
+  const moved = frames.at(-1)[1] - frames[0][1];
+  assert.ok(Math.sign(moved) === Math.sign(notches), `${what}: moved ${moved} rows`);
+  return moved;
+}
+
+// Zero rows of a = 1 in view, numbered one after another: as the tool writes
+// them.
+function assertToolRowsInView(lines, what) {
+  const ks = assertConsecutiveRows(lines, what);
+  lines.filter((line) => line !== '').forEach((line, i) => assert.equal(line, zeroRow(ks[i]), what));
+}
+
+const notBusy = () => page.waitForSelector('#form:not(.busy)');
 
 describe('the view after a run', () => {
   for (const m of [3, 100, 100_000]) {
@@ -96,12 +166,33 @@ describe('the view after a run', () => {
 
 describe('the output area at the bound', () => {
   let rows;
+  let expected;
 
   before(async () => {
     rows = layout.mostRows;
-    await startOver(page);
-    const start = await typeAndRun(page, '1', String(rows));
-    await waitForRun(page, start, 600000);
+    expected = sha256((await toolAnswer('1', String(rows))).rows);
+  });
+
+  // The run of the bound, held: the table the tests after this one use.
+  it('moves a line a line under the wheel while a run adds rows, and follows the end with each batch', async () => {
+    // No progress box over the area: the wheel reaches it.
+    await setQuietTime(page, 3_600_000);
+    try {
+      await startOver(page);
+      await page.evaluate(() => window.heldRun.hold());
+      const start = await typeAndRun(page, '1', String(rows));
+      // The area cleared and two batches in.
+      let shown = await releaseRows(page, 3);
+      assert.deepEqual((await settledView()).slice(-2), [zeroRow(shown), '']);
+      assert.ok(await spin(-15, 'while the run goes on') < 0);
+      assertToolRowsInView(await linesInView(), 'while the run goes on');
+      shown = await releaseRows(page, 1);
+      assert.deepEqual((await settledView()).slice(-2), [zeroRow(shown), '']);
+      await page.evaluate(() => window.heldRun.letGo());
+      await waitForRun(page, start, 600000);
+    } finally {
+      await setQuietTime(page, layout.quietMilliseconds);
+    }
   });
 
   it('shows the last row after the run, with the empty line below it', async () => {
@@ -111,8 +202,7 @@ describe('the output area at the bound', () => {
   });
 
   it('holds every row: the whole text is the tool\'s', async () => {
-    const expected = (await toolAnswer('1', String(rows))).rows;
-    assert.equal(await wholeTextDigest(), digestOf(expected));
+    assert.equal(await wholeTextDigest(), expected);
   });
 
   it('reaches the first and the last row with Ctrl+Home and Ctrl+End', async () => {
@@ -156,6 +246,77 @@ describe('the output area at the bound', () => {
     }
   });
 
+  it('moves a line a line under quick and slow wheel spins from the middle', async () => {
+    await scrollTo(0.5);
+    await settledView();
+    for (const notches of [15, -15]) await spin(notches, `${notches} notches quickly`);
+    // Each notch left to settle.
+    for (const notch of [1, 1, -1, -1]) await spin(notch, `a notch of ${notch}`);
+    assertToolRowsInView(await settledView(), 'after the spins');
+  });
+
+  it('copies all of it as the tool\'s text, busy until the clipboard has it; deletes, pastes and undoes all of it', async () => {
+    const busyChanges = () => page.evaluate(() => window.busyChanges.splice(0));
+    await busyChanges();
+    await page.focus('#Memo1');
+    await press(page, 'KeyA', ['Control']);
+    await press(page, 'KeyC', ['Control']);
+    await notBusy();
+    assert.deepEqual(await busyChanges(), [true, false], 'busy while the copy goes to the clipboard');
+    await press(page, 'KeyA', ['Control']);
+    await page.keyboard.press('Delete');
+    assert.equal(await outputText(page), '', 'Delete');
+    await page.focus('#Memo1');
+    await press(page, 'KeyV', ['Control']);
+    await notBusy();
+    assert.equal(await wholeTextDigest(), expected, 'Ctrl+C, then Ctrl+V');
+    await press(page, 'KeyZ', ['Control']);
+    assert.equal(await outputText(page), '', 'Ctrl+Z after the paste');
+    await press(page, 'KeyZ', ['Control']);
+    assert.equal(await wholeTextDigest(), expected, 'Ctrl+Z after Delete');
+  });
+
+  // The clipboard stood in for (held_run.js): what the page does until the
+  // clipboard has taken the text, and after; the engine's own way of taking
+  // it is the copy's above.
+  it('stays busy and answering until the clipboard takes a copy or a cut; Отмена gives the page back with its rows', async () => {
+    const waitForBox = async (key, label) => {
+      await page.focus('#Memo1');
+      await press(page, 'KeyA', ['Control']);
+      await press(page, key, ['Control']);
+      await page.waitForSelector('#progress-box[open]');
+      assert.equal(await page.$eval('#progress-box label', (element) => element.textContent), label);
+      assert.equal(await page.$eval('#form', (form) => form.classList.contains('busy')), true);
+    };
+    const pageBack = async () => {
+      await notBusy();
+      assert.equal(await page.$eval('#progress-box', (box) => box.open), false);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'Memo1');
+    };
+    await page.evaluate(() => window.heldRun.holdClipboard());
+    try {
+      await waitForBox('KeyC', 'Копирование в буфер обмена');
+      // The page answers meanwhile: the view moves and shows the rows.
+      await scrollTo(0.25);
+      assertToolRowsInView(await settledView(), 'while busy with a copy');
+      await page.click('#progress-box-cancel');
+      await pageBack();
+      await waitForBox('KeyX', 'Вырезание в буфер обмена');
+      assert.deepEqual(await settledView(), [''], 'while busy with a cut');
+      await page.keyboard.press('Escape');
+      await pageBack();
+      assert.equal(await wholeTextDigest(), expected, 'a cut cancelled');
+      await waitForBox('KeyX', 'Вырезание в буфер обмена');
+      await page.evaluate(() => window.heldRun.releaseClipboard());
+      await pageBack();
+      assert.equal(await outputText(page), '', 'a cut the clipboard took');
+    } finally {
+      await page.evaluate(() => window.heldRun.releaseClipboard());
+    }
+    await press(page, 'KeyZ', ['Control']);
+    assert.equal(await wholeTextDigest(), expected, 'Ctrl+Z after the cut');
+  });
+
   it('puts what is typed at the caret, also at the last row', async () => {
     await page.focus('#Memo1');
     await press(page, 'End', ['Control']);
@@ -169,14 +330,13 @@ describe('the output area at the bound', () => {
   });
 
   it('refuses one row more before the area is touched', async () => {
-    const before = await wholeTextDigest();
     await startOver(page);
     const start = await typeAndRun(page, '2', String(rows + 1));
     const box = await waitForErrorBox(page);
     assert.match(box.text, new RegExp(`^m = ${rows + 1} is more rows than the window holds, at most ${rows}\\.$`));
     await closeErrorBox(page);
     await waitForRun(page, start);
-    assert.equal(await wholeTextDigest(), before);
+    assert.equal(await wholeTextDigest(), expected);
   });
 });
 
@@ -213,7 +373,7 @@ describe('typing and selecting in a long table', () => {
     const k = first + 2;
     const row = `${zeroRow(k)}\n`;
     const at = expected.indexOf(row) + row.length - 1;
-    assert.equal(await wholeTextDigest(), digestOf(`${expected.slice(0, at)}x${expected.slice(at)}`));
+    assert.equal(await wholeTextDigest(), sha256(`${expected.slice(0, at)}x${expected.slice(at)}`));
     expected = `${expected.slice(0, at)}x${expected.slice(at)}`;
   });
 
@@ -227,7 +387,7 @@ describe('typing and selecting in a long table', () => {
     await page.keyboard.up('Shift');
     await page.keyboard.press('Delete');
     const kept = expected.slice(0, expected.indexOf(`${zeroRow(first)}\n`));
-    assert.equal(await wholeTextDigest(), digestOf(kept));
+    assert.equal(await wholeTextDigest(), sha256(kept));
     assert.deepEqual((await settledView()).slice(-2), [zeroRow(first - 1), '']);
   });
 });

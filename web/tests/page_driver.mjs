@@ -5,9 +5,10 @@
 // copy gives it, the clipboard, reading and closing the error box.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { clipboardText, engine, markClipboard, patience, repository } from './browser.mjs';
+import { clipboardText, engine, markClipboard, patience, repository, withTextDigest } from './browser.mjs';
 
 const run = promisify(execFile);
 export const poissonTable = process.env.POISSON_TABLE ?? path.join(repository, 'build-soft', 'tools', 'poisson-table');
@@ -33,11 +34,36 @@ export async function allowClipboard(browser, origin) {
     ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
 }
 
+// A text's SHA-256 (hex), as long texts are compared.
+export const sha256 = (text) => createHash('sha256').update(text).digest('hex');
+
 export const runCount = (page) => page.evaluate(() => performance.getEntriesByName('table run').length);
 
 // Waits until the page has finished one more run than `before`.
 export async function waitForRun(page, before, timeout = patience) {
   await page.waitForFunction((n) => performance.getEntriesByName('table run').length > n, { timeout }, before);
+}
+
+// Waits until the held worker (held_run.js) has written `count` messages
+// more, then lets them through and waits until the page has every row of
+// them in the output area (the progress bar counts them, from 0 at the
+// area's clearing). Returns the rows of the run shown so far.
+export async function releaseRows(page, count) {
+  await page.waitForFunction((n) => window.heldRun.waiting() >= n, {}, count);
+  const before = await page.evaluate(() => document.getElementById('progress-box-bar').value);
+  const released = await page.evaluate((n) => window.heldRun.release(n), count);
+  let shown = released.some((message) => message.type === 'cleared') ? 0 : before;
+  for (const message of released) if (message.type === 'rows') shown += message.count;
+  await page.waitForFunction((n) => document.getElementById('progress-box-bar').value === n, {}, shown);
+  return shown;
+}
+
+// The quiet time of a run is the page's setting; the page reads it at each
+// run.
+export async function setQuietTime(page, milliseconds) {
+  await page.evaluate(async (ms) => {
+    (await import('./layout.js')).default.quietMilliseconds = ms;
+  }, milliseconds);
 }
 
 export const focusedId = (page) => page.evaluate(() => document.activeElement?.id ?? '');
@@ -83,24 +109,20 @@ async function keepingFocus(page, action) {
 // not hold rows out of view. Select all with the real keys, then a copy
 // event with a clipboard of its own, which the area fills as it fills the
 // system's, so that any engine answers without a clipboard permission. With
-// `digest`, the page hands back only the text's row count and SHA-256 (hex),
-// for texts too long to carry over. The area is left all selected; the focus
+// `digest`, the page hands back only the text's textDigest (browser.mjs), for
+// texts too long to carry over. The area is left all selected; the focus
 // goes back where it was.
 export function outputText(page, { digest = false } = {}) {
   return keepingFocus(page, async () => {
+    if (digest) await withTextDigest(page);
     await page.focus('#Memo1');
     await press(page, 'KeyA', ['Control']);
-    return page.evaluate(async (digest) => {
+    return page.evaluate((wanted) => {
       const copy = new ClipboardEvent('copy', { clipboardData: new DataTransfer(), bubbles: true, cancelable: true });
       document.getElementById('Memo1').dispatchEvent(copy);
       // Firefox gives the event a clipboard of its own, not the one passed.
       const text = copy.clipboardData.getData('text/plain');
-      if (!digest) return text;
-      const sha256 = new Uint8Array(await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text)));
-      return {
-        rows: text.split('\n').length - 1,
-        sha256: Array.from(sha256, (byte) => byte.toString(16).padStart(2, '0')).join(''),
-      };
+      return wanted ? window.textDigest(text) : text;
     }, digest);
   });
 }
