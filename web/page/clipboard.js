@@ -16,6 +16,12 @@ const longText = 1 << 22;
 const stepMilliseconds = 8;
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve));
+
+// For whoever measures: the page's own part of a copy, a cut or a paste
+// since `start`, in milliseconds, apart from the engine's taking or giving of
+// the text.
+const measureOwnPart = (kind, start, own = performance.now() - start) =>
+  performance.measure('clipboard', { start, end: performance.now(), detail: { kind, own } });
 const aborted = (signal) => new Promise((resolve) => signal.addEventListener('abort', () => resolve(false), { once: true }));
 
 export class Clipboard {
@@ -29,19 +35,22 @@ export class Clipboard {
   }
 
   #onCopy(e, cut) {
+    const started = performance.now();
     const area = this.#area;
     const selection = area.selection();
     if (isCollapsed(selection)) return;
     e.preventDefault();
     const { from, to } = ordered(selection);
     const slice = area.lines.slice(from, to);
+    const text = slice.toString();
+    measureOwnPart(cut ? 'cut' : 'copy', started);
     // A copy event sent by a script carries a clipboard of its own, for the
     // text; only the user's copy reaches the system's clipboard.
     if (e.isTrusted && slice.length >= longText && navigator.clipboard?.writeText) {
-      this.#copyLong(slice.toString(), cut ? { from, to } : null);
+      this.#copyLong(text, cut ? { from, to } : null);
       return;
     }
-    e.clipboardData.setData('text/plain', slice.toString());
+    e.clipboardData.setData('text/plain', text);
     if (cut) area.replace(from, to, '', { kind: 'cut' });
   }
 
@@ -63,24 +72,31 @@ export class Clipboard {
   #onPaste(e) {
     const pasted = e.clipboardData?.getData('text/plain');
     if (pasted === undefined) return;
+    const pasteStarted = performance.now();
+    let started = pasteStarted;
     e.preventDefault();
     const area = this.#area;
     const { from, to } = ordered(area.selection());
     const text = pasted.includes('\r') ? pasted.replace(/\r\n?/g, '\n') : pasted;
     if (text.length < longText) {
       area.replace(from, to, text, { kind: 'paste' });
+      measureOwnPart('paste', pasteStarted);
       return;
     }
+    let own = 0;
     area.busy('Вставка из буфера обмена', async (signal, progress) => {
       const cutter = new LineCutter(text);
       while (!cutter.done) {
         const until = performance.now() + stepMilliseconds;
         while (!cutter.done && performance.now() < until) cutter.step();
         progress(cutter.offset / text.length);
+        own += performance.now() - started;
         await nextTask();
         if (signal.aborted) return;
+        started = performance.now();
       }
       area.replace(from, to, cutter.slice(), { kind: 'paste' });
+      measureOwnPart('paste', pasteStarted, own + performance.now() - started);
     });
   }
 }

@@ -125,7 +125,7 @@ export function createMainWindow(layout, host) {
     } finally {
       clearTimeout(timer);
     }
-    output.showQueued();
+    output.finishRows();
     await nextFrame();
     const outcome = cancelled ? 'cancelled' : result.outcome;
     // From the click to the last row on the screen, for whoever measures.

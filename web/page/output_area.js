@@ -59,7 +59,9 @@ export class OutputArea {
   #announcement;
   #announceCaret = false;
   #describeQueued = false;
-  #decoding = false;
+  // Counts the runs' rows coming in: reading rows into strings stops for
+  // them.
+  #rowsComing = 0;
 
   // `busy(label, work)` runs long work (a whole table pasted or copied) the
   // way the window runs a long run: `work(signal, progress)`.
@@ -92,6 +94,7 @@ export class OutputArea {
   }
 
   clear() {
+    ++this.#rowsComing;
     this.#lines.clear();
     this.#history.clear();
     this.#selection = collapsedAt(start);
@@ -105,6 +108,7 @@ export class OutputArea {
   // at the next frame, but no more often than `followEvery` while lines keep
   // coming, so that the page's thread stays free for the user.
   appendLines(text, count = countLineBreaks(text)) {
+    ++this.#rowsComing;
     const last = this.#lines.lineCount - 1;
     this.#lines.appendLines(text, count);
     this.#view.moveLines(last, last + 1, count);
@@ -119,13 +123,29 @@ export class OutputArea {
     }, wait);
   }
 
-  // Shows at once what appendLines has not shown yet. Once the page is idle,
-  // the rows are read into strings, for copying them to be quick.
+  // Shows at once what appendLines has not shown yet.
   showQueued() {
-    this.#decodeWhenIdle();
     if (!this.#renderQueued) return;
     this.#lastFollowed = performance.now();
     this.#renderWithSelection();
+  }
+
+  // A run has written its last row: shows what is queued and, once the page
+  // is idle, reads the run's rows into strings a batch at a time, so that a
+  // copy of many of them hands the browser strings it has already.
+  finishRows() {
+    this.showQueued();
+    const rows = ++this.#rowsComing;
+    const whenIdle = window.requestIdleCallback ?? ((work) => setTimeout(work));
+    // A batch takes a few milliseconds: as many as the idle time holds.
+    const next = (idle) => {
+      if (rows !== this.#rowsComing) return;
+      do {
+        if (!this.#lines.decodeNext()) return;
+      } while ((idle?.timeRemaining() ?? 0) > 10);
+      whenIdle(next);
+    };
+    whenIdle(next);
   }
 
   // The selection as the browser shows it, in the text's positions.
@@ -410,25 +430,6 @@ export class OutputArea {
       this.#announceCaret = false;
       this.#announcement.textContent = text;
     });
-  }
-
-  // A run's rows come as bytes; once the page is idle they are read into
-  // strings a batch at a time, for a copy of many of them then hands the
-  // browser strings it has already.
-  #decodeWhenIdle() {
-    if (this.#decoding) return;
-    this.#decoding = true;
-    const whenIdle = window.requestIdleCallback ?? ((work) => setTimeout(work, 50));
-    const next = () => {
-      if (this.#renderQueued) {
-        whenIdle(next);
-      } else if (this.#lines.decodeNext()) {
-        whenIdle(next);
-      } else {
-        this.#decoding = false;
-      }
-    };
-    whenIdle(next);
   }
 }
 

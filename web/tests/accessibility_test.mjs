@@ -3,14 +3,16 @@
 // The page as assistive technology and people with low vision meet it:
 // axe-core finds nothing to report in each state a user brings it into (at
 // start, after a run, with all rows selected, with the error box, with the
-// progress box), the window's title is the page's heading, the English error
-// texts say they are English, and highlighted text stands on the nearest
-// shade of the desktop's highlight that reads.
+// progress box), the window's title is the page's heading, each box is a
+// dialog named by its caption, the output area tells which line the caret is
+// on of how many, and says so when the caret moves by pages or to an end,
+// the English error texts say they are English, and highlighted text stands
+// on the nearest shade of the desktop's highlight that reads.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { after, before, describe, it } from 'node:test';
-import { engine, launchBrowser, openPage, serveSite } from './browser.mjs';
+import { accessibleControl, engine, launchBrowser, openPage, readLayout, serveSite } from './browser.mjs';
 import { closeErrorBox, press, runCount, startOver, typeAndRun, waitForErrorBox, waitForRun } from './page_driver.mjs';
 
 const axeSource = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -63,8 +65,10 @@ function hue([r, g, b]) {
 let site;
 let browser;
 let page;
+let layout;
 
 before(async () => {
+  layout = await readLayout();
   site = await serveSite();
   browser = await launchBrowser();
   // The page with the held-run fixture: a run goes on for as long as the
@@ -119,6 +123,7 @@ describe('accessibility', () => {
     await waitForErrorBox(page);
     await waitForRun(page, before);
     const found = await audit(page);
+    assert.equal(await accessibleControl(page, 'dialog', 'poisson'), 'error-box');
     const language = await page.evaluate(() => document.getElementById('error-box-text').closest('[lang]').lang);
     // The desktop's own highlight where it reads under highlighted text;
     // otherwise the same hue, just readable: a shade lighter would not be.
@@ -162,6 +167,7 @@ describe('accessibility', () => {
     await page.evaluate(() => window.heldRun.release(2));
     await page.waitForFunction(() => document.getElementById('progress-box-bar').position > 0);
     const found = await audit(page);
+    assert.equal(await accessibleControl(page, 'dialog', layout.caption), 'progress-box');
     await page.evaluate(() => window.heldRun.letGo());
     await waitForRun(page, before);
 
@@ -169,5 +175,38 @@ describe('accessibility', () => {
     assert.ok(found.readable.includes('progress-box-caption'), `${found.readable}`);
     assert.equal(await runCount(page), before + 1);
     assert.equal(await page.evaluate(() => document.getElementById('progress-box').open), false);
+  });
+
+  it('tells which line the caret is on, of how many, and says it when the caret moves by pages or to an end', async () => {
+    await startOver(page);
+    const before = await typeAndRun(page, '1', '100');
+    await waitForRun(page, before);
+    const described = () => page.evaluate(() => {
+      const area = document.getElementById('Memo1');
+      return [area.getAttribute('aria-describedby').split(' ').map((id) => document.getElementById(id).textContent).join(' '),
+        document.querySelector('[role=status]').textContent];
+    });
+    const waitForSaid = (text) => page.waitForFunction((t) => document.querySelector('[role=status]').textContent === t, {}, text);
+    // After the run, the caret on the empty line below the last row.
+    await page.waitForFunction(() => document.getElementById('Memo1-position')?.textContent === 'строка 101 из 101');
+    if (engine === 'chromium') {
+      const find = (node) => (node.name === 'Результат' ? node : node.children?.map(find).find(Boolean));
+      assert.equal(find(await page.accessibility.snapshot()).description, 'строка 101 из 101');
+    }
+    await page.focus('#Memo1');
+    await press(page, 'Home', ['Control']);
+    await waitForSaid('строка 1 из 101');
+    assert.deepEqual(await described(), ['строка 1 из 101', 'строка 1 из 101']);
+    await page.keyboard.press('PageDown');
+    await page.waitForFunction(() => !document.querySelector('[role=status]').textContent.startsWith('строка 1 '));
+    const [description, said] = await described();
+    assert.match(said, /^строка [1-9]\d из 101$/);
+    assert.equal(description, said);
+    // Arrows move the caret a line: the description follows, nothing is said.
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction((s) => document.getElementById('Memo1-position').textContent !== s, {}, said);
+    assert.equal((await described())[1], said);
+    await press(page, 'End', ['Control']);
+    await waitForSaid('строка 101 из 101');
   });
 });

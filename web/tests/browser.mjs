@@ -198,11 +198,11 @@ export async function clipboardText(page, { digest = false } = {}) {
   }
 }
 
-// The id of the window's control that the engine's accessibility tree has
-// with this role and name, or null.
+// The id of the page's element (a control of the window, a box) that the
+// engine's accessibility tree has with this role and name, or null.
 export async function accessibleControl(page, role, name) {
   if (engine === 'webkit') {
-    const ids = await page.evaluate(() => [...document.querySelectorAll('#form [id]')].map((element) => element.id));
+    const ids = await page.evaluate(() => [...document.querySelectorAll('body [id]')].map((element) => element.id));
     for (const id of ids) {
       const [hasRole, hasName] = await page.accessibleRoleAndName(`#${id}`);
       if (hasRole === role && hasName === name) return id;

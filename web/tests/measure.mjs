@@ -6,14 +6,18 @@
 // long the page's thread is held while rows come in; how long "Отмена" takes
 // from the moment it is asked for (lookup and click included) to the run's
 // end, also on a CPU slowed 4 times where the engine can do that, beside a
-// click with no run going (the driver's own share); and in
-// Chromium the browser's memory, select all + copy, and the site's size.
+// click with no run going (the driver's own share); the whole-table edits
+// and the wheel beside a plain element (measure_edits.mjs); and in Chromium
+// the browser's memory and the site's size.
 //   node web/tests/measure.mjs [repetitions]      (scripts/measure-web)
 import { readdir, readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { engine, launchBrowser, openPage, readLayout, serveSite, siteFolder } from './browser.mjs';
-import { allowClipboard, press, startOver, typeAndRun, waitForRun } from './page_driver.mjs';
+import { milliseconds, range, seconds, stopWatching, watchThread } from './figures.mjs';
+import { fillToTheBound, timeWholeTableEdits, wheelAgainstPlain } from './measure_edits.mjs';
+import { allowClipboard, startOver, typeAndRun, waitForRun } from './page_driver.mjs';
+import { XInput } from './x_input.mjs';
 
 const repetitions = Number(process.argv[2] ?? 3);
 const mostRows = (await readLayout()).mostRows;
@@ -44,37 +48,6 @@ async function browserMemory(pid) {
 const lastRun = (page) => page.evaluate(() => {
   const run = performance.getEntriesByName('table run').at(-1);
   return { ms: run.duration, end: performance.timeOrigin + run.startTime + run.duration, ...run.detail };
-});
-
-// Watches the page's thread from the page itself: a timer that asks for
-// its turn every few milliseconds notes the longest it had to wait, which
-// is the longest the thread was held by anything else. In Chromium the Long
-// Tasks timeline names every task of 50 ms or more as well.
-const watchThread = (page) => page.evaluate(() => {
-  const watch = { longestWait: 0, longTasks: [] };
-  let last = performance.now();
-  const tick = () => {
-    const now = performance.now();
-    watch.longestWait = Math.max(watch.longestWait, now - last);
-    last = now;
-    watch.timer = setTimeout(tick, 4);
-  };
-  watch.timer = setTimeout(tick, 4);
-  if (PerformanceObserver.supportedEntryTypes?.includes('longtask')) {
-    watch.observer = new PerformanceObserver((list) => {
-      for (const task of list.getEntries()) watch.longTasks.push(task.duration);
-    });
-    watch.observer.observe({ type: 'longtask' });
-  }
-  window.threadWatch = watch;
-});
-
-const stopWatching = (page) => page.evaluate(() => {
-  const watch = window.threadWatch;
-  clearTimeout(watch.timer);
-  watch.observer?.disconnect();
-  // The timer's own period is no wait.
-  return { longestWait: Math.max(0, watch.longestWait - 4), longestTask: watch.observer ? Math.max(0, ...watch.longTasks) : null };
 });
 
 async function timeRun(page, a, m) {
@@ -111,11 +84,6 @@ async function timeIdleClick(page) {
   await page.click('#BitBtn1');
   return await page.evaluate(() => window.clickedAt) - asked;
 }
-
-const median = (values) => [...values].sort((x, y) => x - y)[Math.floor(values.length / 2)];
-const seconds = (ms) => (ms / 1000).toFixed(ms < 1000 ? 3 : 2);
-const range = (values, unit) => `${unit(median(values))} (${unit(Math.min(...values))}–${unit(Math.max(...values))})`;
-const milliseconds = (ms) => `${Math.round(ms)} ms`;
 
 const site = await serveSite();
 const browser = await launchBrowser();
@@ -169,29 +137,27 @@ try {
       (ended.length < delays.length ? ` (${delays.length - ended.length} runs ended before the click)` : ''));
   }
 
+  // Three seconds after the run, as a user would copy: the page has read
+  // the rows into strings meanwhile.
+  await fillToTheBound(page, mostRows);
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  await timeWholeTableEdits(page, repetitions);
   if (engine === 'chromium') {
-    await startOver(page);
-    const before = await typeAndRun(page, '1', String(mostRows));
-    await waitForRun(page, before, 900000);
-    // The copy as the page handles it, between the first and the last listener.
-    await page.evaluate(() => {
-      window.addEventListener('copy', () => { window.copyStarted = performance.now(); }, { capture: true });
-      window.addEventListener('copy', () => { window.copyEnded = performance.now(); });
-    });
-    await page.focus('#Memo1');
-    await press(page, 'KeyA', ['Control']);
-    await press(page, 'KeyC', ['Control']);
-    const readStarted = Date.now();
-    const copied = await page.evaluate(() => navigator.clipboard.readText().then((text) => text.split('\n').length - 1));
-    const readTime = Date.now() - readStarted;
-    const copyTime = await page.evaluate(() => window.copyEnded - window.copyStarted);
-    console.log(`\nSelect all + copy of ${copied.toLocaleString('en-US')} rows: ${seconds(copyTime)} s in the page; ` +
-      `reading them back from the clipboard: ${seconds(readTime)} s`);
-    console.log(`Browser memory, all its processes: ${idle} MB with 3 rows shown, ${memory} MB with ` +
+    console.log(`\nBrowser memory, all its processes: ${idle} MB with 3 rows shown, ${memory} MB with ` +
       `${mostRows.toLocaleString('en-US')} (${memory - idle} MB more)`);
   }
 } finally {
   await browser.close();
+}
+
+// The wheel, a real one: the browser's window on an X display of its own.
+const shown = await launchBrowser({ onDisplay: true });
+try {
+  const page = await openPage(shown, site.url);
+  await fillToTheBound(page, mostRows);
+  await wheelAgainstPlain(page, new XInput(page, shown.display), repetitions);
+} finally {
+  await shown.close();
   await site.stop();
 }
 

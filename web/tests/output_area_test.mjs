@@ -205,14 +205,17 @@ describe('the output area at the bound', () => {
     assert.equal(await wholeTextDigest(), expected);
   });
 
-  it('reaches the first and the last row with Ctrl+Home and Ctrl+End', async () => {
+  it('reaches the first and the last row with Ctrl+Home and Ctrl+End, and tells a screen reader where the caret is', async () => {
+    const said = (text) => page.waitForFunction((t) => document.querySelector('#Memo1 ~ [role=status]').textContent === t, {}, text);
     await page.focus('#Memo1');
     await press(page, 'Home', ['Control']);
     const top = await settledView();
     assert.equal(top[0], 'm=   1 :  3.67879441171442E-001');
     assertConsecutiveRows(top, 'Ctrl+Home');
+    await said(`строка 1 из ${rows + 1}`);
     await press(page, 'End', ['Control']);
     assert.deepEqual((await settledView()).slice(-2), [zeroRow(rows), '']);
+    await said(`строка ${rows + 1} из ${rows + 1}`);
   });
 
   it('shows the rows at the scroll bar\'s place, consecutive, from the first to the last', async () => {
