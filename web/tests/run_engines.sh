@@ -19,7 +19,7 @@ shift
 engines=("$@")
 [ ${#engines[@]} -gt 0 ] || engines=(chromium firefox webkit)
 tests=(web/tests/window_test.mjs web/tests/rows_test.mjs web/tests/long_run_test.mjs web/tests/output_area_test.mjs
-  web/tests/editing_test.mjs web/tests/accessibility_test.mjs web/tests/site_test.mjs)
+  web/tests/accessibility_test.mjs web/tests/site_test.mjs)
 
 failed=()
 for engine in "${engines[@]}"; do

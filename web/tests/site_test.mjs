@@ -124,7 +124,9 @@ describe('a site whose library is missing', () => {
     await cp(siteFolder, folder, { recursive: true });
     await rm(path.join(folder, 'table.wasm'));
     const broken = await serveSite(folder);
-    const other = await launchBrowser();
+    // Chromium's browser closed to write its network log; the others' is
+    // there still, and the broken site is an origin of its own.
+    const other = browser ?? await launchBrowser();
     try {
       const page = await openPage(other, broken.url);
       for (let i = 0; i < 2; ++i) {
@@ -136,7 +138,7 @@ describe('a site whose library is missing', () => {
         await startOver(page);
       }
     } finally {
-      await other.close();
+      if (other !== browser) await other.close();
       await broken.stop();
       await rm(folder, { recursive: true, force: true });
     }
