@@ -81,11 +81,14 @@ other_window() { windows "$1" | grep -vx "$window" | head -n1 | grep .; }
 gone() { ! windows "$1" | grep -qx "$2"; }
 
 # The window takes no input until its run has ended: copies the rows into
-# $work/got until the command given accepts them.
+# $work/got until the command given accepts them. A large copy crosses in
+# pieces, and Qt drops a transfer whose reader keeps it waiting five seconds,
+# which leaves xclip waiting for the rest for ever: on a busy machine such a
+# read is given up after a minute and the copy asked for again.
 copied() {
   memo
   xdotool key ctrl+a ctrl+c
-  xclip -o -selection clipboard 2>/dev/null >"$work/got" || true
+  timeout 60 xclip -o -selection clipboard 2>/dev/null >"$work/got" || true
   "$@"
 }
 same_as_wanted() { cmp -s "$work/got" "$work/want"; }
