@@ -185,15 +185,25 @@ export async function clipboardText(page, { digest = false } = {}) {
     const text = await page.clipboardText();
     return digest ? textDigest(text) : text;
   } : () => page.evaluate(async (wanted) => {
-    const text = await navigator.clipboard.readText();
-    return wanted ? window.textDigest(text) : text;
+    try {
+      const text = await navigator.clipboard.readText();
+      return wanted ? window.textDigest(text) : text;
+    } catch (error) {
+      // Firefox refuses a read while its window is not the active one, as
+      // for a moment on a busy display: asked again once it is.
+      if (error.name !== 'NotAllowedError') throw error;
+      return { refused: error.message };
+    }
   }, digest);
   const marker = digest ? (await textDigest(clipboardMarker)).sha256 : clipboardMarker;
   const started = Date.now();
   for (;;) {
     const value = await read();
-    if ((digest ? value.sha256 : value) !== marker) return value;
-    if (Date.now() - started > patience) throw new Error('No copy reached the clipboard');
+    if (value?.refused !== undefined) await page.bringToFront();
+    else if ((digest ? value.sha256 : value) !== marker) return value;
+    if (Date.now() - started > patience) {
+      throw new Error(value?.refused !== undefined ? `The clipboard refused the read: ${value.refused}` : 'No copy reached the clipboard');
+    }
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
 }

@@ -143,8 +143,11 @@ try {
   await new Promise((resolve) => setTimeout(resolve, 3000));
   await timeWholeTableEdits(page, repetitions);
   if (engine === 'chromium') {
+    // The edits keep what they removed for undo by reference: the memory
+    // stays near the table's.
+    const edited = await browserMemory(browser.process().pid);
     console.log(`\nBrowser memory, all its processes: ${idle} MB with 3 rows shown, ${memory} MB with ` +
-      `${mostRows.toLocaleString('en-US')} (${memory - idle} MB more)`);
+      `${mostRows.toLocaleString('en-US')} (${memory - idle} MB more), ${edited} MB after the whole-table edits`);
   }
 } finally {
   await browser.close();
