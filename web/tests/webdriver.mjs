@@ -322,12 +322,13 @@ class WebKitBrowser {
     return next;
   }
 
-  // A window, not a tab: a tab behind another is hidden, and a hidden page
-  // gets no frames. The driver opens it from a window that is open.
+  // The X display the browser's windows are on.
   get display() {
     return this.#display;
   }
 
+  // A window, not a tab: a tab behind another is hidden, and a hidden page
+  // gets no frames. The driver opens it from a window that is open.
   async newPage() {
     const { handle } = await this.command(this.#home, 'POST', '/window/new', { type: 'window' });
     await this.command(handle, 'POST', '/window/rect', windowSize);
