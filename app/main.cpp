@@ -4,20 +4,21 @@
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
+#include <string>
 
 #include "app/main_window.h"
 #include "app/memo_output.h"
+#include "command_line/command_line.h"
 #include "platform/application.h"
 #include "table/floating_point.h"
 #include "table/table.h"
 
 namespace {
 
-constexpr char kUsage[] =
+constexpr char kHelp[] =
     "usage: poisson\n"
-    "       poisson --help | -h | --version\n";
-constexpr char kDescription[] =
+    "       poisson --help | -h | --version\n"
     "\n"
     "Opens the window of the Poisson law P(X = k) = a^k e^-a / k!: type the mean a\n"
     "and the row count m, press OK, and it lists one row per k = 1 ... m, computed\n"
@@ -40,22 +41,23 @@ bool HasDisplay() {
   return false;
 }
 
-// Prints an answer to --help or --version; the exit status says whether it arrived.
-int Answer(bool printed) { return printed && std::fflush(stdout) == 0 ? 0 : 1; }
+// The help with the window's bound in it.
+std::string Help() {
+  const int length = std::snprintf(nullptr, 0, kHelp, kMostRowsInWindow);
+  std::string help(static_cast<size_t>(length), '\0');
+  std::snprintf(help.data(), help.size() + 1, kHelp, kMostRowsInWindow);
+  return help;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // Answered before anything needs a display. Any other argument, Qt's own
   // (-platform, -style ...) among them, is refused rather than ignored.
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
-    return Answer(std::fputs(kUsage, stdout) >= 0 && std::printf(kDescription, kMostRowsInWindow) >= 0);
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-    return Answer(std::fputs("poisson " POISSON_VERSION "\n", stdout) >= 0);
-  if (argc > 1) {
-    std::fprintf(stderr, "poisson: unexpected argument '%s'\n%sTry 'poisson --help' for more.\n", argv[1], kUsage);
-    return 2;
-  }
+  const std::string help = Help();
+  const command_line::Program program{.name = "poisson", .version = POISSON_VERSION, .help = help};
+  const command_line::Call call = command_line::Read(program, argc, argv);
+  if (const std::optional<int> status = command_line::Answer(program, call)) return *status;
   SetUpFloatingPoint();
   RefreshDecimalMark();
   // Qt's platform plugin would abort with a long message of its own.

@@ -86,7 +86,7 @@ inline CallerMode CallerModeFrom(uint8_t selector) {
 }
 
 // Loads the control word and the flags; the register stack stays as it is.
-inline void LoadMode(CallerMode mode) { LoadControlAndStatus(mode.control, mode.flags & kExceptionFlags); }
+inline void LoadMode(CallerMode mode) { LoadControlAndStatus(mode.control, mode.flags & kSixFlagsAndStackFault); }
 
 // The parts of the status word a call must leave alone: the exception flags,
 // the error summary bit and the top of the register stack (a call that leaves

@@ -9,6 +9,7 @@
 
 #include "platform/application_title.h"
 #include "platform/form.h"
+#include "platform/translations.h"
 #include "error_box.h"
 #include "error_text/error_text.h"
 
@@ -23,6 +24,10 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setPalette(style->standardPalette());
   }
   SetTitle(QString::fromStdString(ApplicationTitle(applicationFilePath().toStdString())));
+  // A language written from right to left would mirror every layout once its
+  // translation is in: the window keeps the designed one.
+  setLayoutDirection(Qt::LeftToRight);
+  if (LoadQtTexts(qtTexts_)) installTranslator(&qtTexts_);
 }
 
 TApplication::~TApplication() {

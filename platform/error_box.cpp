@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -49,6 +50,9 @@ class ErrorBox final : public QMessageBox {
     // An input text such as "<b>1</b>" is shown as typed.
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::ApplicationModal);
+    // The design's "OK" in every language; Qt's own text for the button
+    // follows its translation ("אישור" in Hebrew).
+    button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
   }
 
  protected:

@@ -3,7 +3,9 @@
 #include "platform/memo.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -55,6 +57,15 @@ class MemoWidget final : public QPlainTextEdit {
     copiedStart_ = start;
     copiedEnd_ = end;
     return data;
+  }
+
+  // The output area's context menu, made here and nowhere else: Qt's own
+  // entries (undo to select all) in the user's language, and the place for
+  // entries of the program's own.
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
   }
 
   void mouseDoubleClickEvent(QMouseEvent* event) override {

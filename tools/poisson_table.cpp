@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
+#include "command_line/command_line.h"
 #include "error_text/error_text.h"
 #include "table/floating_point.h"
 #include "table/table.h"
@@ -53,11 +55,9 @@ class StandardOutput : public OutputArea {
   size_t used_ = 0;
 };
 
-// What --help prints; a wrong call gets its first two lines on standard error.
-constexpr char kUsage[] =
+constexpr char kHelp[] =
     "usage: poisson-table A M\n"
-    "       poisson-table --help | -h | --version\n";
-constexpr char kDescription[] =
+    "       poisson-table --help | -h | --version\n"
     "\n"
     "Writes the table of the Poisson law P(X = k) = A^k e^-A / k!, k = 1 ... M,\n"
     "on standard output, one row a line, computed in 80-bit extended precision:\n"
@@ -84,26 +84,20 @@ constexpr char kDescription[] =
     "message goes to standard error) or the rows cannot be written; 2 on a wrong\n"
     "call. Options count only as the sole argument: -1 3 is a table.\n";
 
-// Prints an answer to --help or --version; the exit status says whether it arrived.
-int Answer(bool printed) { return printed && std::fflush(stdout) == 0 ? 0 : 1; }
+constexpr command_line::Operand kOperands[] = {{"A"}, {"M"}};
+constexpr command_line::Program kProgram{
+    .name = "poisson-table", .version = POISSON_VERSION, .help = kHelp, .operands = kOperands};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A negative mean starts with "-" too, so options stand alone.
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
-    return Answer(std::fputs(kUsage, stdout) >= 0 && std::fputs(kDescription, stdout) >= 0);
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-    return Answer(std::fputs("poisson-table " POISSON_VERSION "\n", stdout) >= 0);
-  if (argc != 3) {
-    std::fprintf(stderr, "%sTry 'poisson-table --help' for more.\n", kUsage);
-    return 2;
-  }
+  const command_line::Call call = command_line::Read(kProgram, argc, argv);
+  if (const std::optional<int> status = command_line::Answer(kProgram, call)) return *status;
   SetUpFloatingPoint();
   RefreshDecimalMark();
   StandardOutput output;
   try {
-    RunTable(argv[1], argv[2], output);
+    RunTable(call.operands[0], call.operands[1], output);
   } catch (const Exception& failure) {
     output.Flush();
     const std::string text = ErrorBoxText(failure.Message());

@@ -33,9 +33,9 @@ inline CorrectlyRounded CorrectlyRoundedTwoToThePowerMinusOne(Extended f) {
 
   // Unlimited exponent first: tininess and inexactness.
   const int ternary = mpfr_exp2m1(y, x, MPFR_RNDN);
-  uint16_t flags = field == 0 && f.significand != 0 ? software::kDenormalFlag : 0;
+  uint16_t flags = field == 0 && f.significand != 0 ? kDenormalFlag : 0;
   const bool tiny = !mpfr_zero_p(y) && mpfr_get_exp(y) < -16381;  // |y| < 2^-16382
-  if (ternary != 0) flags |= software::kInexactFlag;
+  if (ternary != 0) flags |= kInexactFlag;
 
   // The value with gradual underflow.
   const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
@@ -44,7 +44,7 @@ inline CorrectlyRounded CorrectlyRoundedTwoToThePowerMinusOne(Extended f) {
   const int rounded = mpfr_subnormalize(y, mpfr_exp2m1(y, x, MPFR_RNDN), MPFR_RNDN);
   mpfr_set_emin(emin);
   mpfr_set_emax(emax);
-  if (tiny && (ternary != 0 || rounded != 0)) flags |= software::kUnderflowFlag | software::kInexactFlag;
+  if (tiny && (ternary != 0 || rounded != 0)) flags |= kUnderflowFlag | kInexactFlag;
 
   Extended value{0, static_cast<uint16_t>(mpfr_signbit(y) ? 0x8000 : 0)};
   if (!mpfr_zero_p(y)) {

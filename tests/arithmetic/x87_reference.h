@@ -45,6 +45,10 @@ inline Extended ExtendedOf(const Bytes& r) {
   return x;
 }
 
+// The six exception flags of a status word, without the stack fault and the
+// register stack's state.
+inline uint16_t SixFlags(uint16_t status) { return status & kSixExceptionFlags; }
+
 #define X87_CLOBBERS "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory"
 
 // a in st(0), b in st(1); `instruction` leaves the result in st(0).
@@ -57,7 +61,7 @@ inline Extended ExtendedOf(const Bytes& r) {
                  : [r] "=m"(r), [s] "=am"(status)                                                                   \
                  : [x] "m"(x), [y] "m"(y)                                                                           \
                  : X87_CLOBBERS);                                                                                   \
-    return {ExtendedOf(r), static_cast<uint16_t>(status & 0x3F)};                                                   \
+    return {ExtendedOf(r), SixFlags(status)};                                                                       \
   }
 
 // st(0) := st(0) op st(1), the second operand staying in st(1).
@@ -76,7 +80,7 @@ X87_BINARY(ScaleByPowerOfTwo, "fscale")
                  : [r] "=m"(r), [s] "=am"(status)                                      \
                  : [x] "m"(x)                                                          \
                  : X87_CLOBBERS);                                                      \
-    return {ExtendedOf(r), static_cast<uint16_t>(status & 0x3F)};                      \
+    return {ExtendedOf(r), SixFlags(status)};                                          \
   }
 
 X87_UNARY(RoundToInteger, "frndint")
@@ -90,14 +94,14 @@ inline Outcome FromInteger(int32_t n) {
                : [r] "=m"(r), [s] "=am"(status)
                : [n] "m"(n)
                : X87_CLOBBERS);
-  return {ExtendedOf(r), static_cast<uint16_t>(status & 0x3F)};
+  return {ExtendedOf(r), SixFlags(status)};
 }
 
 inline Outcome Log2OfE() {
   Bytes r{};
   uint16_t status;
   asm volatile("fninit\n\tfldl2e\n\tfstpt %[r]\n\tfnstsw %[s]" : [r] "=m"(r), [s] "=am"(status) : : X87_CLOBBERS);
-  return {ExtendedOf(r), static_cast<uint16_t>(status & 0x3F)};
+  return {ExtendedOf(r), SixFlags(status)};
 }
 
 // fcomi / fucomi of st(0) = a with st(1) = b: ZF, PF, CF give the ordering.
@@ -114,7 +118,7 @@ inline Outcome Log2OfE() {
                        : zero  ? Ordering::kEqual                                                             \
                        : carry ? Ordering::kLess                                                              \
                                : Ordering::kGreater;                                                          \
-    return {o, static_cast<uint16_t>(status & 0x3F)};                                                         \
+    return {o, SixFlags(status)};                                                                             \
   }
 
 X87_COMPARE(Compare, "fcomi")

@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The poisson maintainers
 # The command-line conventions of a program: --help and -h on standard output
-# with exit 0, --version as "NAME VERSION", a wrong call refused with the usage
-# on standard error and exit 2. No display is needed for any of them.
+# with exit 0, --version as "NAME VERSION", a wrong call refused with exit 2
+# and one line on standard error that names what is wrong and points to
+# --help. No display is needed for any of them.
 # Usage: conventions.sh path/to/program VERSION [wrong-call ...]
-#   each wrong call is one string, its arguments separated by blanks: "1 2 3"
+#   each wrong call is one string, its arguments separated by blanks, then
+#   "|" and what the line names: "1 2 3|unexpected argument '3'"
 # In a cross build EMULATOR names the command that runs the program.
 set -uo pipefail
 program=$1
@@ -46,13 +48,15 @@ if [ -w /dev/full ]; then
   [ $? -eq 1 ] || fail "$name --help >/dev/full does not exit 1"
 fi
 
-for call in "$@"; do
+for wrong in "$@"; do
+  call=${wrong%%|*}
+  line="$name: ${wrong#*|}; try '$name --help'"
   read -r -a arguments <<<"$call"
   run "${arguments[@]}"
-  if [ "$status" -eq 2 ] && [ -z "$out" ] && [[ $err == *"usage: $name"* ]]; then
-    echo "$name $call: refused with exit 2"
+  if [ "$status" -eq 2 ] && [ -z "$out" ] && [ "$(cat "$work/err")" = "$line" ] && [ "$(wc -l <"$work/err")" -eq 1 ]; then
+    echo "$name $call: refused with exit 2: $err"
   else
-    fail "$name $call: exit $status (not 2), output '$out', errors '$err' (no usage?)"
+    fail "$name $call: exit $status, output '$out', errors '$err'; want exit 2 and the one line \"$line\""
   fi
 done
 

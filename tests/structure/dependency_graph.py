@@ -25,7 +25,7 @@ import re
 import subprocess
 import sys
 
-SOURCE_FOLDERS = ["app", "bench", "error_text", "fuzz", "platform", "software_arithmetic", "table", "tests",
+SOURCE_FOLDERS = ["app", "bench", "command_line", "error_text", "exception_flags", "fuzz", "platform", "software_arithmetic", "table", "tests",
                   "tools", "web/layout", "web/wasm"]
 # One folder per arithmetic; a build compiles and includes the chosen one only.
 ARITHMETICS = "table/arithmetic"

@@ -106,10 +106,10 @@ std::string FailureOf(Call&& call) {
 // might have them. Only masked flags may be given, or the next x87
 // instruction would trap.
 inline void LoadFloatingPointEnvironment(uint16_t control, uint16_t flags) {
-  LoadControlAndStatus(control, flags & kExceptionFlags);
+  LoadControlAndStatus(control, flags & kSixFlagsAndStackFault);
 }
 
-inline uint16_t PendingFlags() { return StatusWord() & kExceptionFlags; }
+inline uint16_t PendingFlags() { return StatusWord() & kSixFlagsAndStackFault; }
 
 // Every table test starts with clear flags and the '.' mark, and must leave
 // the control word as it found it; the mark is put back whatever happened.

@@ -5,8 +5,10 @@
 // as the user meets them, and the pure rules behind it.
 #include <QAccessible>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -17,6 +19,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <cstdlib>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -27,6 +31,7 @@
 #include "platform/application.h"
 #include "platform/application_title.h"
 #include "platform/design_scaling.h"
+#include "platform/translations.h"
 #include "error_text/error_text.h"
 #include "held_run.h"
 #include "table/floating_point.h"
@@ -110,6 +115,52 @@ void WhenShown(QObject* owner, Act act) {
   poll->start();
 }
 
+// Sets environment variables for one case (a null value unsets one) and puts
+// them back as they were.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::initializer_list<std::pair<const char*, QByteArray>> values) {
+    for (const auto& [name, value] : values) {
+      kept_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+      if (value.isNull())
+        qunsetenv(name);
+      else
+        qputenv(name, value);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const Kept& kept : kept_)
+      if (kept.set)
+        qputenv(kept.name, kept.value);
+      else
+        qunsetenv(kept.name);
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  struct Kept {
+    const char* name;
+    bool set;
+    QByteArray value;
+  };
+  std::vector<Kept> kept_;
+};
+
+// The entries of a visible context menu as they read: without the '&' that
+// marks a letter and without the shortcut after the tab.
+QStringList MenuEntries() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* menu = qobject_cast<QMenu*>(top); menu != nullptr && menu->isVisible()) {
+      QStringList entries;
+      for (const QAction* action : menu->actions())
+        if (!action->isSeparator()) entries << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+      menu->close();
+      return entries;
+    }
+  return {};
+}
+
 // A form with one label whose creation step fails half-way.
 class FailingForm : public TForm {
  public:
@@ -166,6 +217,9 @@ class MainWindowTest : public QObject {
     auto form = NewForm();
     QCOMPARE(Form1, form.get());
     QCOMPARE(form->QtWidget()->windowTitle(), QString("Закон Пуассона"));
+    // Left to right as designed, also where Qt's texts are in a language
+    // written the other way.
+    QCOMPARE(form->QtWidget()->layoutDirection(), Qt::LeftToRight);
     QCOMPARE(form->Label1->QtWidget()->text(), QString("Подсчет вероятности\nпо закону Пуссона"));
     const int line = form->Label1->QtWidget()->fontMetrics().lineSpacing();
     QVERIFY(form->Label1->QtWidget()->height() >= 2 * line && form->Label1->QtWidget()->height() < 3 * line);
@@ -555,6 +609,51 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->Memo1->Text(), kGreeting);
   }
 
+  // The language of Qt's own texts: LC_ALL, else LC_MESSAGES, else LANG.
+  void MessagesLocaleByPrecedence_data() {
+    QTest::addColumn<QByteArray>("lcAll");  // null: not set
+    QTest::addColumn<QByteArray>("lcMessages");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QByteArray>("lcNumeric");
+    QTest::addColumn<QString>("locale");
+    const QByteArray unset;
+    QTest::newRow("LcAllFirst") << QByteArray("ru_RU.UTF-8") << QByteArray("de_DE.UTF-8") << QByteArray("en_US.UTF-8")
+                                << unset << "ru_RU.UTF-8";
+    QTest::newRow("EmptyLcAllCountsAsUnset") << QByteArray("") << QByteArray("de_DE.UTF-8")
+                                             << QByteArray("en_US.UTF-8") << unset << "de_DE.UTF-8";
+    QTest::newRow("LcMessagesBeforeLang") << unset << QByteArray("de_DE.UTF-8") << QByteArray("en_US.UTF-8") << unset
+                                          << "de_DE.UTF-8";
+    QTest::newRow("LangLast") << unset << QByteArray("") << QByteArray("he_IL.UTF-8") << unset << "he_IL.UTF-8";
+    QTest::newRow("NumbersPlayNoPart") << unset << unset << QByteArray("en_US.UTF-8") << QByteArray("ru_RU.UTF-8")
+                                       << "en_US.UTF-8";
+    QTest::newRow("NoneIsC") << unset << unset << unset << QByteArray("ru_RU.UTF-8") << "C";
+  }
+  void MessagesLocaleByPrecedence() {
+    QFETCH(QByteArray, lcAll);
+    QFETCH(QByteArray, lcMessages);
+    QFETCH(QByteArray, lang);
+    QFETCH(QByteArray, lcNumeric);
+    QFETCH(QString, locale);
+    const ScopedEnvironment environment{{"LC_ALL", lcAll}, {"LC_MESSAGES", lcMessages}, {"LANG", lang},
+                                        {"LC_NUMERIC", lcNumeric}};
+    QCOMPARE(MessagesLocaleName(), locale);
+  }
+
+  // Qt's own texts in the messages locale's language: the output area's
+  // context menu. ctest runs the suite under C, ru_RU.UTF-8 and he_IL.UTF-8.
+  void ContextMenuInTheUsersLanguage() {
+    const std::map<QLocale::Language, QString> copy = {
+        {QLocale::C, "Copy"}, {QLocale::English, "Copy"}, {QLocale::Russian, "Копировать"}, {QLocale::Hebrew, "העתק"}};
+    const auto expected = copy.find(QLocale(MessagesLocaleName()).language());
+    if (expected == copy.end()) QSKIP("no expected text for the messages locale's language");
+    auto form = ShownForm();
+    QWidget* area = form->Memo1->QtWidget()->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, area->rect().center(), area->mapToGlobal(area->rect().center()));
+    QCoreApplication::sendEvent(area, &click);
+    const QStringList entries = MenuEntries();
+    QVERIFY2(entries.contains(expected->second), qPrintable(entries.join(", ")));
+  }
+
   // The regional settings change to a comma while the program runs.
   void CommaAfterTheSettingsChange() {
     const QByteArray before = qgetenv("LC_ALL");
@@ -583,14 +682,22 @@ class MainWindowTest : public QObject {
       QString text, caption;
       QMessageBox::Icon icon = QMessageBox::NoIcon;
       QMessageBox::StandardButtons buttons;
+      QString ok;
       Qt::TextFormat format = Qt::AutoText;
       Qt::WindowModality modality = Qt::NonModal;
       bool modal = false;
       bool retryTaken = true;
     } seen;
     WhenShown<QMessageBox>(form->QtWidget(), [&](QMessageBox* box) {
-      seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->textFormat(),
-              box->windowModality(), QApplication::activeModalWidget() == box, true};
+      seen = {box->text(),
+              box->windowTitle(),
+              box->icon(),
+              box->standardButtons(),
+              box->button(QMessageBox::Ok)->text(),
+              box->textFormat(),
+              box->windowModality(),
+              QApplication::activeModalWidget() == box,
+              true};
       // A real click on "Повтор" behind the box reaches nothing.
       QTest::mouseClick(form->QtWidget()->windowHandle(), Qt::LeftButton, {}, form->BitBtn1->QtWidget()->geometry().center());
       seen.retryTaken = form->Edit1->QtWidget()->text().isEmpty();
@@ -601,6 +708,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(seen.caption, Application->Title());
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // The design's OK in every language, where Qt's own would be translated.
+    QCOMPARE(seen.ok, QString("OK"));
     QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QVERIFY(seen.modal);
@@ -618,8 +727,10 @@ class MainWindowTest : public QObject {
   void CancelKeepsTheRowsSoFar() {
     auto form = ShownForm();
     int heldAt = 0;
+    QStringList texts;
     HoldRunsOf(*form->Button1, [&](QProgressDialog& progress) {
       heldAt = progress.value();
+      texts = {progress.windowTitle(), progress.labelText(), progress.findChild<QPushButton*>()->text()};
       QTest::mouseClick(form->BitBtn1->QtWidget(), Qt::LeftButton);
       QTest::mouseClick(form->Button1->QtWidget(), Qt::LeftButton);
       progress.findChild<QPushButton*>()->click();
@@ -631,6 +742,7 @@ class MainWindowTest : public QObject {
     QVERIFY(clock.elapsed() >= kQuietMilliseconds);
     QVERIFY(heldAt > 0 && heldAt < kMostRowsInWindow);
     QCOMPARE(heldAt % kRowsPerBatch, 0);
+    QCOMPARE(texts, QStringList({"Закон Пуассона", "Вывод строк в окно", "Отмена"}));
     QVERIFY(shown_.empty());
     const std::string memo = form->Memo1->Text();
     QCOMPARE(Lines(memo), heldAt);

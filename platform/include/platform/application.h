@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QString>
+#include <QTranslator>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -18,8 +19,8 @@ class TForm;
 
 class TApplication : public QApplication {
  public:
-  // Sets the classic three-dimensional look and takes the title from the
-  // program file's name.
+  // Sets the classic three-dimensional look, takes the title from the
+  // program file's name and Qt's own texts in the user's language.
   TApplication(int& argc, char** argv);
   ~TApplication() override;
 
@@ -56,6 +57,7 @@ class TApplication : public QApplication {
   void ShowErrorBox(const QString& text, const QString& caption);
 
   QString title_;
+  QTranslator qtTexts_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_form_ = nullptr;
 };

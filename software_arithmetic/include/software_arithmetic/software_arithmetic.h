@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "exception_flags/exception_flags.h"
+
 namespace software {
 
 static_assert(std::endian::native == std::endian::little,
@@ -27,18 +29,9 @@ struct Extended {
 };
 static_assert(std::is_trivially_copyable_v<Extended> && std::is_standard_layout_v<Extended>);
 
-// The exception flags, at the bit positions of the x87 status word.
-inline constexpr uint16_t kInvalidFlag = 0x0001;
-inline constexpr uint16_t kDenormalFlag = 0x0002;
-inline constexpr uint16_t kZeroDivideFlag = 0x0004;
-inline constexpr uint16_t kOverflowFlag = 0x0008;
-inline constexpr uint16_t kUnderflowFlag = 0x0010;
-inline constexpr uint16_t kInexactFlag = 0x0020;
-inline constexpr uint16_t kAllFlags = 0x003F;
-
-// The flags raised since they were last set. They belong to the thread, as
-// the x87's status word does, so that a computation on one thread never sees
-// another's.
+// The exception flags (exception_flags.h) raised since they were last set.
+// They belong to the thread, as the x87's status word does, so that a
+// computation on one thread never sees another's.
 uint16_t RaisedFlags();
 void SetRaisedFlags(uint16_t flags);
 

@@ -10,19 +10,18 @@
 
 #include <cstdint>
 
+#include "exception_flags/exception_flags.h"
+
 // The x87 control word of the mode: 64-bit significand (bits 8-9 = 11), round
 // to nearest even (bits 10-11 = 00), every exception masked (bits 0-5).
 inline constexpr uint16_t kProgramControlWord = 0x037F;
 
-// Exception flags, at their places in the x87 status word.
-inline constexpr uint16_t kInvalidFlag = 0x0001;
-inline constexpr uint16_t kDenormalFlag = 0x0002;
-inline constexpr uint16_t kZeroDivideFlag = 0x0004;
-inline constexpr uint16_t kOverflowFlag = 0x0008;
-inline constexpr uint16_t kUnderflowFlag = 0x0010;
-inline constexpr uint16_t kInexactFlag = 0x0020;
+// The x87's own exception bit beside the six: a register stack that
+// overflowed or underflowed, raised together with the invalid flag. The
+// software arithmetic has no register stack and never raises it.
 inline constexpr uint16_t kStackFaultFlag = 0x0040;
-inline constexpr uint16_t kExceptionFlags = 0x007F;
+// Every exception bit of the x87 status word.
+inline constexpr uint16_t kSixFlagsAndStackFault = kSixExceptionFlags | kStackFaultFlag;
 // The conditions that stop a computation; denormal operands, underflow and
 // inexact results pass quietly.
 inline constexpr uint16_t kErrorFlags = kInvalidFlag | kZeroDivideFlag | kOverflowFlag;
