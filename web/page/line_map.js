@@ -16,7 +16,10 @@
 // As the view moves, the lines shown change (show) without moving any line
 // that stays shown: the gaps next to them give or take the difference. So the
 // browser's scroll position always points at the same lines and a scroll in
-// progress is never set back. The map is plain arithmetic, with no DOM.
+// progress is never set back. Moving down, the lines that come out of the gap
+// below take a line's height each, more than their share: the whole grows a
+// little a line, up to twice `tallest` (under every engine's tallest element),
+// where the map is laid out anew. The map is plain arithmetic, with no DOM.
 
 export class LineMap {
   #lineHeight;
@@ -131,7 +134,8 @@ export class LineMap {
   // where the map puts its lines now, and the gaps between take up what is
   // left. The lines after the last shown may take more room, never less
   // than their share at the map's scale. Returns false when a gap would need
-  // less than no room: then the map must be laid out anew.
+  // less than no room, or the whole would grow past twice `tallest`: then the
+  // map must be laid out anew.
   show(ranges, keep) {
     const lineHeight = this.#lineHeight;
     const shownNow = new Map();
@@ -168,8 +172,11 @@ export class LineMap {
     }
     if (next < this.#count) {
       const least = Math.round((this.#count - next) * lineHeight * this.#scale);
-      items.push({ gap: [next, this.#count], height: Math.max(this.#height - bottom, least) });
+      const height = Math.max(this.#height - bottom, least);
+      items.push({ gap: [next, this.#count], height });
+      bottom += height;
     }
+    if (bottom > 2 * this.#tallest) return false;
     this.#setItems(items);
     return true;
   }
