@@ -6,7 +6,7 @@
 // shows ever moving under it and the last line always within reach.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { LineMap } from '../page/line_map.js';
+import { LineMap, ShownLine } from '../page/line_map.js';
 
 const lineHeight = 11;
 const tallest = 8_000_000;
@@ -34,15 +34,14 @@ function generator(seed) {
 const around = (top, count, ...selected) =>
   [[Math.max(0, top - 34), Math.min(count, top + 51)], ...selected.map((line) => [line, line + 1])];
 
-const shownLines = (map) => map.items.filter((item) => item.gap === undefined).map((item) => item.line);
+const shownLines = (map) => [...map.items()].filter((item) => item instanceof ShownLine).map((item) => item.line);
 
 function assertWhole(map, count, context) {
   let next = 0;
-  for (const item of map.items) {
-    const [first, end] = item.gap ?? [item.line, item.line + 1];
-    assert.equal(first, next, `${context}: the items follow each other`);
+  for (const item of map.items()) {
+    assert.equal(item.first, next, `${context}: the items follow each other`);
     assert.ok(Number.isInteger(item.height) && item.height >= 0, `${context}: height ${item.height}`);
-    next = end;
+    next = item.end;
   }
   assert.equal(next, count, `${context}: the items cover every line`);
 }
