@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
+// @ts-check
 // Copy, cut and paste in the output area. A copy takes the selection from the
 // area's text, also what is not in the page; its whole lines are the text's
 // own strings, joined only when the engine reads them, so the page's own part
@@ -8,7 +9,36 @@
 // the Clipboard API, which says when the engine has it: the page shows it is
 // busy until then. A long pasted text is cut into lines a part at a time,
 // with the page answering in between.
-import { isCollapsed, LineCutter, ordered } from './text_lines.js';
+import { isCollapsed, ordered } from './positions.js';
+import { LineCutter } from './text_lines.js';
+
+/** @typedef {import('./edit_history.js').EditKind} EditKind */
+/** @typedef {import('./positions.js').Position} Position */
+/** @typedef {import('./positions.js').Range} Range */
+/** @typedef {import('./positions.js').Selection} Selection */
+/** @typedef {import('./text_lines.js').TextSlice} TextSlice */
+/** @typedef {import('./text_lines.js').TextSource} TextSource */
+
+/**
+ * Long work, given a signal that says it is to stop and a way to tell how
+ * far it has come (from 0 to 1, null while that cannot be told).
+ * @callback BusyWork
+ * @param {AbortSignal} signal
+ * @param {(fraction: number | null) => void} progress
+ * @returns {Promise<void>}
+ */
+
+/**
+ * What the clipboard may do with the output area.
+ * @typedef {object} ClipboardTarget
+ * @property {TextSource} text  the text, to read
+ * @property {() => Selection} selection  the selection as the browser shows it, in the text's positions
+ * @property {(from: Position, to: Position, text: string | TextSlice, options: { kind: EditKind }) => void} replace
+ *   replaces the text between two positions, as one step of undo of its kind, the caret after it
+ * @property {() => void} undo
+ * @property {(label: string, work: BusyWork) => unknown} busy  runs long work as the window runs a long
+ *   run: it takes no input meanwhile, says `label` and gives the user a way to stop it
+ */
 
 // Texts this long (about 130,000 rows) take an engine long to take or give.
 const longText = 1 << 22;
@@ -17,16 +47,33 @@ const stepMilliseconds = 8;
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve));
 
-// For whoever measures: the page's own part of a copy, a cut or a paste
-// since `start`, in milliseconds, apart from the engine's taking or giving of
-// the text.
+// The Clipboard API, where the page may use it (a secure context).
+const clipboardApi = () => /** @type {{ writeText?: (text: string) => Promise<void> } | undefined} */ (navigator.clipboard);
+
+/**
+ * For whoever measures: the page's own part of a copy, a cut or a paste
+ * since `start`, in milliseconds, apart from the engine's taking or giving
+ * of the text.
+ * @param {'copy' | 'cut' | 'paste'} kind
+ * @param {number} start
+ * @param {number} [own]
+ */
 const measureOwnPart = (kind, start, own = performance.now() - start) =>
   performance.measure('clipboard', { start, end: performance.now(), detail: { kind, own } });
+/**
+ * Resolves to false once the signal says to stop.
+ * @param {AbortSignal} signal
+ * @returns {Promise<false>}
+ */
 const aborted = (signal) => new Promise((resolve) => signal.addEventListener('abort', () => resolve(false), { once: true }));
 
 export class Clipboard {
   #area;
 
+  /**
+   * @param {HTMLElement} element  the area
+   * @param {ClipboardTarget} area  what the clipboard does with it
+   */
   constructor(element, area) {
     this.#area = area;
     element.addEventListener('copy', (e) => this.#onCopy(e, false));
@@ -34,6 +81,10 @@ export class Clipboard {
     element.addEventListener('paste', (e) => this.#onPaste(e));
   }
 
+  /**
+   * @param {ClipboardEvent} e
+   * @param {boolean} cut
+   */
   #onCopy(e, cut) {
     const started = performance.now();
     const area = this.#area;
@@ -41,22 +92,28 @@ export class Clipboard {
     if (isCollapsed(selection)) return;
     e.preventDefault();
     const { from, to } = ordered(selection);
-    const slice = area.lines.slice(from, to);
+    const slice = area.text.slice(from, to);
     const text = slice.toString();
     measureOwnPart(cut ? 'cut' : 'copy', started);
     // A copy event sent by a script carries a clipboard of its own, for the
     // text; only the user's copy reaches the system's clipboard.
-    if (e.isTrusted && slice.length >= longText && navigator.clipboard?.writeText) {
+    if (e.isTrusted && slice.length >= longText && clipboardApi()?.writeText) {
       this.#copyLong(text, cut ? { from, to } : null);
       return;
     }
+    // An event with no clipboard (a script's) takes nothing: nothing is cut.
+    if (!e.clipboardData) return;
     e.clipboardData.setData('text/plain', text);
     if (cut) area.replace(from, to, '', { kind: 'cut' });
   }
 
-  // Hands a long text to the system's clipboard and waits, busy, until it
-  // has it. A cut whose text the clipboard did not take (refused, or Отмена)
-  // is taken back.
+  /**
+   * Hands a long text to the system's clipboard and waits, busy, until it
+   * has it. A cut whose text the clipboard did not take (refused, or
+   * Отмена) is taken back.
+   * @param {string} text
+   * @param {Range | null} cut  the text cut, or null for a copy
+   */
   #copyLong(text, cut) {
     const area = this.#area;
     const written = navigator.clipboard.writeText(text).then(() => true, () => false);
@@ -67,8 +124,11 @@ export class Clipboard {
     });
   }
 
-  // A paste takes the clipboard's text from the paste itself: the input
-  // event that follows it does not carry it in every engine.
+  /**
+   * A paste takes the clipboard's text from the paste itself: the input
+   * event that follows it does not carry it in every engine.
+   * @param {ClipboardEvent} e
+   */
   #onPaste(e) {
     const pasted = e.clipboardData?.getData('text/plain');
     if (pasted === undefined) return;

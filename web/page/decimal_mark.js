@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
+// @ts-check
 // The decimal mark for input and rows: the decimal separator of the browser's
 // first preferred language when that is one ASCII character, "." otherwise.
 //   "ru-RU" -> ","   "en-US" -> "."   "de" -> ","   "ar-EG" -> "." (its mark is not ASCII)
+/** @param {string} language */
 export function decimalMarkFor(language) {
   // Asking the browser takes a while the first time; every run asks.
   let mark = marks.get(language);
@@ -13,8 +15,10 @@ export function decimalMarkFor(language) {
   return mark;
 }
 
+/** @type {Map<string, string>} */
 const marks = new Map();
 
+/** @param {string} language */
 function markOf(language) {
   try {
     const parts = new Intl.NumberFormat(language).formatToParts(1.5);

@@ -1,13 +1,33 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
+// @ts-check
 // Builds the window's controls from the desktop window's layout (layout.js):
 // each control at its place and size, with its font, text and accessible name,
 // its designed event bound to the window's handler of that name, and the
 // designed tab order, which wraps around as in the window. The label that
 // titles the window is the page's heading.
 
+/** @typedef {import('./layout.js').Control} Control */
+/** @typedef {import('./layout.js').ControlKind} ControlKind */
+/** @typedef {import('./layout.js').Layout} Layout */
+/** @typedef {import('./layout.js').Picture} Picture */
+
+/**
+ * A window's handler of a designed event: the control it came from, and for
+ * OnKeyPress the character typed.
+ * @callback Handler
+ * @param {HTMLElement} sender
+ * @param {string} [key]
+ * @returns {void}
+ */
+
+/** @type {Set<ControlKind>} */
 const tabStopKinds = new Set(['edit', 'button', 'bitbtn', 'memo']);
 
+/**
+ * @param {HTMLElement} element
+ * @param {Control} control
+ */
 function place(element, control) {
   element.style.left = `${control.left}px`;
   element.style.top = `${control.top}px`;
@@ -20,6 +40,7 @@ function place(element, control) {
   element.style.lineHeight = `${lineHeight}px`;
 }
 
+/** @param {Picture} picture */
 function pictureElement(picture) {
   const image = document.createElement('img');
   image.src = picture.file;
@@ -30,6 +51,12 @@ function pictureElement(picture) {
   return image;
 }
 
+/**
+ * @param {Control} control
+ * @param {Record<string, Picture>} pictures
+ * @param {string} heading  the name of the label that is the page's heading
+ * @returns {HTMLElement}
+ */
 function createControl(control, pictures, heading) {
   switch (control.kind) {
     case 'label': {
@@ -76,16 +103,22 @@ function createControl(control, pictures, heading) {
     case 'panel':
       return document.createElement('div');
     case 'image':
-      return pictureElement(pictures[control.picture]);
+      return pictureElement(pictures[/** @type {string} */ (control.picture)]);
     default:
       throw new Error(`The layout names an unknown kind of control: ${control.kind}`);
   }
 }
 
+/** @type {Record<ControlKind, string>} */
 const kindClass = { label: 'label', edit: 'edit', button: 'push', bitbtn: 'push', memo: 'memo', panel: 'panel', image: 'image' };
 
-// What a designed event means on the page. OnKeyPress hands over the typed
-// character as the window does: Enter is a carriage return.
+/**
+ * What a designed event means on the page. OnKeyPress hands over the typed
+ * character as the window does: Enter is a carriage return.
+ * @param {HTMLElement} element
+ * @param {string} event
+ * @param {Handler} handler
+ */
 function bindEvent(element, event, handler) {
   switch (event) {
     case 'OnClick':
@@ -103,8 +136,11 @@ function bindEvent(element, event, handler) {
   }
 }
 
-// The focused button is clicked by Enter as by Space, once per press; Escape
-// clicks nothing.
+/**
+ * The focused button is clicked by Enter as by Space, once per press;
+ * Escape clicks nothing.
+ * @param {HTMLButtonElement} button
+ */
 function clickOnEnter(button) {
   button.addEventListener('keydown', (e) => {
     if (e.key !== 'Enter' || e.ctrlKey || e.altKey || e.metaKey || e.shiftKey) return;
@@ -113,14 +149,21 @@ function clickOnEnter(button) {
   });
 }
 
-// WebKitGTK names Shift+Tab's key "Unidentified"; its code is Tab.
+/**
+ * WebKitGTK names Shift+Tab's key "Unidentified"; its code is Tab.
+ * @param {KeyboardEvent} e
+ */
 export const isTab = (e) => e.key === 'Tab' || e.code === 'Tab';
 
-// Tab past the last stop comes back to the first, Shift+Tab the other way;
-// a field reached by Tab has its whole text selected.
+/**
+ * Tab past the last stop comes back to the first, Shift+Tab the other way;
+ * a field reached by Tab has its whole text selected.
+ * @param {HTMLElement[]} stops
+ */
 function wrapTabOrder(stops) {
   const first = stops[0];
   const last = stops[stops.length - 1];
+  /** @param {HTMLElement} target */
   const focusField = (target) => {
     target.focus();
     if (target instanceof HTMLInputElement) target.select();
@@ -139,8 +182,15 @@ function wrapTabOrder(stops) {
   });
 }
 
-// Creates the controls inside `host` and returns them by their names;
-// `heading` names the label that becomes the page's heading.
+/**
+ * Creates the controls inside `host` and returns them by their names;
+ * `heading` names the label that becomes the page's heading.
+ * @param {Layout} layout
+ * @param {HTMLElement} host
+ * @param {Record<string, Handler>} handlers
+ * @param {string} heading
+ * @returns {Record<string, HTMLElement>}
+ */
 export function buildForm(layout, host, handlers, heading) {
   host.style.width = `${layout.clientWidth}px`;
   host.style.height = `${layout.clientHeight}px`;
@@ -149,11 +199,13 @@ export function buildForm(layout, host, handlers, heading) {
 
   // Tab stops go into the page in their tab order, which is then the
   // browser's own; positions do not depend on the order.
+  /** @param {Control} c */
   const isTabStop = (c) => tabStopKinds.has(c.kind) && c.tabOrder >= 0;
   const ordered = [
     ...layout.controls.filter((c) => !isTabStop(c)),
     ...layout.controls.filter(isTabStop).sort((a, b) => a.tabOrder - b.tabOrder),
   ];
+  /** @type {Record<string, HTMLElement>} */
   const controls = {};
   for (const control of ordered) {
     const element = createControl(control, layout.pictures, heading);
@@ -161,7 +213,7 @@ export function buildForm(layout, host, handlers, heading) {
     element.id = control.name;
     place(element, control);
     if (control.accessibleName) element.setAttribute('aria-label', control.accessibleName);
-    if (control.kind === 'image' && control.accessibleName) element.alt = control.accessibleName;
+    if (element instanceof HTMLImageElement && control.accessibleName) element.alt = control.accessibleName;
     controls[control.name] = element;
   }
   for (const control of ordered) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
+// @ts-check
 // Where the output area's lines stand, in pixels from the top of its text,
 // for any number of lines. The lines the page shows lie one under the other
 // at their own heights; the lines between them stand as gaps, one height
@@ -16,7 +17,66 @@
 // As the view moves, the lines shown change (show) without moving any line
 // that stays shown: the gaps next to them give or take the difference. So the
 // browser's scroll position always points at the same lines and a scroll in
-// progress is never set back. The map is plain arithmetic, with no DOM.
+// progress is never set back. Moving down, the lines that come out of the gap
+// below take a line's height each, more than their share: the whole grows a
+// little a line, up to twice `tallest` (under every engine's tallest element),
+// where the map is laid out anew. The map is plain arithmetic, with no DOM.
+
+/**
+ * Lines first … end − 1, as [first, end].
+ * @typedef {[first: number, end: number]} LineRange
+ */
+
+/**
+ * The line at a height, how far below its top the height is, and whether the
+ * line is shown or near the shown lines (at a line's height from them).
+ * @typedef {{ line: number, offset: number, near: boolean }} LineAt
+ */
+
+// A line the page shows, at its own height.
+export class ShownLine {
+  /**
+   * @param {number} line
+   * @param {number} height
+   */
+  constructor(line, height) {
+    /** @readonly */
+    this.line = line;
+    /** @readonly */
+    this.height = height;
+  }
+
+  get first() {
+    return this.line;
+  }
+
+  get end() {
+    return this.line + 1;
+  }
+}
+
+// Lines first … end − 1, not in the page, standing in one height.
+export class Gap {
+  /**
+   * @param {number} first
+   * @param {number} end
+   * @param {number} height
+   */
+  constructor(first, end, height) {
+    /** @readonly */
+    this.first = first;
+    /** @readonly */
+    this.end = end;
+    /** @readonly */
+    this.height = height;
+  }
+}
+
+/**
+ * What stands in the map, top to bottom: shown lines and the gaps between
+ * them, together every line once. Neither changes once made.
+ * @typedef {ShownLine | Gap} MapItem
+ */
 
 export class LineMap {
   #lineHeight;
@@ -25,20 +85,22 @@ export class LineMap {
   #count = 1;
   // The scale of the gaps when the map was last laid out.
   #scale = 1;
-  // In order: { line, height } for a shown line, { gap: [first, end], height }.
-  #items;
-  #tops;
-  #height;
+  /** @type {readonly MapItem[]} */
+  #items = [];
+  // Where each item starts.
+  /** @type {number[]} */
+  #tops = [];
+  #height = 0;
 
+  /**
+   * @param {number} lineHeight
+   * @param {{ tallest?: number, margin?: number }} [options]
+   */
   constructor(lineHeight, { tallest = 8_000_000, margin = 250 } = {}) {
     this.#lineHeight = lineHeight;
     this.#tallest = tallest;
     this.#margin = margin;
-    this.#setItems([{ line: 0, height: lineHeight }]);
-  }
-
-  get lineCount() {
-    return this.#count;
+    this.#setItems([new ShownLine(0, lineHeight)]);
   }
 
   // The height of the whole text.
@@ -46,39 +108,64 @@ export class LineMap {
     return this.#height;
   }
 
-  get items() {
-    return this.#items;
+  // The shown lines and the gaps, top to bottom.
+  *items() {
+    yield* this.#items;
   }
 
-  // The shown lines as ranges [first, end).
+  /**
+   * The shown lines as ranges.
+   * @returns {LineRange[]}
+   */
   get shownRanges() {
+    /** @type {LineRange[]} */
     const ranges = [];
     for (const item of this.#items) {
-      if (item.gap !== undefined) continue;
-      if (ranges.length && ranges.at(-1)[1] === item.line) ranges.at(-1)[1] = item.line + 1;
+      if (item instanceof Gap) continue;
+      const last = ranges.at(-1);
+      if (last && last[1] === item.line) last[1] = item.line + 1;
       else ranges.push([item.line, item.line + 1]);
     }
     return ranges;
   }
 
-  // The shown lines' heights, where they are not a line's height.
+  /**
+   * The shown lines' heights, where they are not a line's height.
+   * @returns {Map<number, number>}
+   */
   get measuredHeights() {
     const heights = new Map();
     for (const item of this.#items) {
-      if (item.gap === undefined && item.height !== this.#lineHeight) heights.set(item.line, item.height);
+      if (item instanceof ShownLine && item.height !== this.#lineHeight) heights.set(item.line, item.height);
     }
     return heights;
   }
 
+  /** @param {number} line */
   isShown(line) {
-    return this.#items[this.#indexOf(line)].gap === undefined;
+    return this.#items[this.#indexOf(line)] instanceof ShownLine;
   }
 
-  // Lays the map out anew for `count` lines: those in `ranges` ([first, end)
-  // pairs) shown, each at its height in `heights` or a line's height; the
-  // lines between them in gaps, all scaled alike so that the whole is no
-  // taller than `tallest`, but for the lines before `fullTo`, which keep a
-  // line's height (see fullHeightAbove).
+  /**
+   * A shown line's height; null for a line in a gap.
+   * @param {number} line
+   */
+  shownHeight(line) {
+    const item = this.#items[this.#indexOf(line)];
+    return item instanceof ShownLine ? item.height : null;
+  }
+
+  /**
+   * Lays the map out anew for `count` lines: those in `ranges` shown, each
+   * at its height in `heights` or a line's height; the lines between them in
+   * gaps, all scaled alike so that the whole is no taller than `tallest`,
+   * but for the lines before `fullTo`, which keep a line's height (see
+   * fullHeightAbove).
+   * @param {number} count
+   * @param {readonly LineRange[]} ranges
+   * @param {ReadonlyMap<number, number>} [heights]
+   * @param {number} [fullTo]
+   */
   layOut(count, ranges, heights = new Map(), fullTo = 0) {
     const lineHeight = this.#lineHeight;
     this.#count = count;
@@ -97,19 +184,24 @@ export class LineMap {
     // Each gap's height in whole pixels, rounded where it ends so that the
     // roundings never add up.
     let scaledBefore = 0;
+    /**
+     * @param {number} first
+     * @param {number} end
+     */
     const gap = (first, end) => {
       const fullLines = Math.max(0, Math.min(end, full) - first);
       const scaled = end - first - fullLines;
       const height = fullLines * lineHeight +
         Math.round((scaledBefore + scaled) * lineHeight * scale) - Math.round(scaledBefore * lineHeight * scale);
       scaledBefore += scaled;
-      return { gap: [first, end], height };
+      return new Gap(first, end, height);
     };
+    /** @type {MapItem[]} */
     const items = [];
     let next = 0;
     for (const [first, end] of shown) {
       if (first > next) items.push(gap(next, first));
-      for (let line = first; line < end; ++line) items.push({ line, height: heights.get(line) ?? lineHeight });
+      for (let line = first; line < end; ++line) items.push(new ShownLine(line, heights.get(line) ?? lineHeight));
       next = end;
     }
     if (next < count) items.push(gap(next, count));
@@ -121,24 +213,37 @@ export class LineMap {
   // lines before it at full height (layOut's `fullTo`), so that the view
   // goes on to the first line a line a line; 0 when there are too many.
   get fullHeightAbove() {
-    const first = this.#items[0].gap ? this.#items[0].gap[1] : 0;
+    const top = this.#items[0];
+    const first = top instanceof Gap ? top.end : 0;
     return first * this.#lineHeight <= this.#tallest / 4 ? first : 0;
   }
 
-  // Shows the lines in `ranges` instead of those shown now. Every line that
-  // stays shown keeps its place (in a range that was apart from the line
-  // `keep`, the one nearest to it does), a range with none shown now stands
-  // where the map puts its lines now, and the gaps between take up what is
-  // left. The lines after the last shown may take more room, never less
-  // than their share at the map's scale. Returns false when a gap would need
-  // less than no room: then the map must be laid out anew.
+  /**
+   * Shows the lines in `ranges` instead of those shown now. Every line that
+   * stays shown keeps its place (in a range that was apart from the line
+   * `keep`, the one nearest to it does), a range with none shown now stands
+   * where the map puts its lines now, and the gaps between take up what is
+   * left. The lines after the last shown may take more room, never less
+   * than their share at the map's scale. Returns false when a gap would need
+   * less than no room, or the whole would grow past twice `tallest`: then
+   * the map must be laid out anew.
+   * @param {readonly LineRange[]} ranges
+   * @param {number} keep
+   */
   show(ranges, keep) {
     const lineHeight = this.#lineHeight;
+    // Each line shown now, and the item that shows it.
+    /** @type {Map<number, number>} */
     const shownNow = new Map();
     this.#items.forEach((item, i) => {
-      if (item.gap === undefined) shownNow.set(item.line, i);
+      if (item instanceof ShownLine) shownNow.set(item.line, i);
     });
-    const heightOf = (line) => (shownNow.has(line) ? this.#items[shownNow.get(line)].height : lineHeight);
+    /** @param {number} line */
+    const heightOf = (line) => {
+      const i = shownNow.get(line);
+      return i === undefined ? lineHeight : this.#items[i].height;
+    };
+    /** @type {MapItem[]} */
     const items = [];
     let bottom = 0;
     let next = 0;
@@ -151,45 +256,54 @@ export class LineMap {
       if (fixed === null) {
         top = Math.round(this.top(first));
       } else {
-        top = this.#tops[shownNow.get(fixed)];
+        top = this.#tops[/** @type {number} */ (shownNow.get(fixed))];
         for (let line = first; line < fixed; ++line) top -= heightOf(line);
       }
       // A gap that would need less than no room, or lines that would open
       // up an empty space above the first line.
       if (top < bottom || (first === next && top !== bottom)) return false;
-      if (first > next) items.push({ gap: [next, first], height: top - bottom });
+      if (first > next) items.push(new Gap(next, first, top - bottom));
       bottom = top;
       for (let line = first; line < end; ++line) {
         const height = heightOf(line);
-        items.push({ line, height });
+        items.push(new ShownLine(line, height));
         bottom += height;
       }
       next = end;
     }
     if (next < this.#count) {
       const least = Math.round((this.#count - next) * lineHeight * this.#scale);
-      items.push({ gap: [next, this.#count], height: Math.max(this.#height - bottom, least) });
+      const height = Math.max(this.#height - bottom, least);
+      items.push(new Gap(next, this.#count, height));
+      bottom += height;
     }
+    if (bottom > 2 * this.#tallest) return false;
     this.#setItems(items);
     return true;
   }
 
-  // A shown line's height as the page measured it. Where the line lies above
-  // `keep`, the gap above it takes up the difference, so that `keep` stays
-  // where it is; returns how far `keep` moved all the same (no gap above
-  // could take it up).
+  /**
+   * A shown line's height as the page measured it. Where the line lies above
+   * `keep`, the gap above it takes up the difference, so that `keep` stays
+   * where it is; returns how far `keep` moved all the same (no gap above
+   * could take it up).
+   * @param {number} line
+   * @param {number} height
+   * @param {number} keep
+   */
   setHeight(line, height, keep) {
-    const items = this.#items;
+    const items = [...this.#items];
     const i = this.#indexOf(line);
     const change = height - items[i].height;
     if (change === 0) return 0;
-    items[i] = { line, height };
+    items[i] = new ShownLine(line, height);
     let moved = 0;
     if (line < keep) {
       let above = i - 1;
-      while (above >= 0 && items[above].gap === undefined) --above;
-      if (above >= 0 && items[above].height >= change) {
-        items[above] = { ...items[above], height: items[above].height - change };
+      while (above >= 0 && items[above] instanceof ShownLine) --above;
+      const gap = items[above];
+      if (gap instanceof Gap && gap.height >= change) {
+        items[above] = new Gap(gap.first, gap.end, gap.height - change);
       } else {
         moved = change;
       }
@@ -198,13 +312,16 @@ export class LineMap {
     return moved;
   }
 
-  // The top of a line: in a gap, where the gap puts it.
+  /**
+   * The top of a line: in a gap, where the gap puts it.
+   * @param {number} line
+   */
   top(line) {
     const i = this.#indexOf(line);
     const item = this.#items[i];
-    if (item.gap === undefined) return this.#tops[i];
-    const shape = this.#gapShape(i);
-    const k = line - item.gap[0];
+    if (item instanceof ShownLine) return this.#tops[i];
+    const shape = this.#gapShape(i, item);
+    const k = line - item.first;
     const lineHeight = this.#lineHeight;
     let y = this.#tops[i];
     if (k < shape.upper) return y + k * lineHeight;
@@ -213,9 +330,13 @@ export class LineMap {
     return y + shape.middleHeight + (k - shape.upper - shape.middle) * lineHeight;
   }
 
-  // The line at a height, how far into it, and whether the line is shown or
-  // near the shown lines (at a line's height from them): a scroll there has
-  // not jumped.
+  /**
+   * The line at a height, how far into it, and whether the line is shown or
+   * near the shown lines (at a line's height from them): a scroll there has
+   * not jumped.
+   * @param {number} y
+   * @returns {LineAt}
+   */
   lineAt(y) {
     const items = this.#items;
     if (y < 0) return { line: 0, offset: y, near: true };
@@ -227,10 +348,10 @@ export class LineMap {
     }
     const item = items[low];
     let offset = y - this.#tops[low];
-    if (item.gap === undefined) return { line: item.line, offset, near: true };
+    if (item instanceof ShownLine) return { line: item.line, offset, near: true };
     const lineHeight = this.#lineHeight;
-    const shape = this.#gapShape(low);
-    const first = item.gap[0];
+    const shape = this.#gapShape(low, item);
+    const first = item.first;
     if (offset < shape.upper * lineHeight) {
       return { line: first + Math.floor(offset / lineHeight), offset: offset % lineHeight, near: true };
     }
@@ -243,18 +364,21 @@ export class LineMap {
     }
     offset -= shape.middleHeight;
     // Past the end of the text, the last line.
-    if (shape.lower === 0) return { line: item.gap[1] - 1, offset: offset + lineHeight, near: true };
+    if (shape.lower === 0) return { line: item.end - 1, offset: offset + lineHeight, near: true };
     const k = Math.min(shape.lower - 1, Math.floor(offset / lineHeight));
     return { line: first + shape.upper + shape.middle + k, offset: offset - k * lineHeight, near: true };
   }
 
-  // How a gap's height is shared: `upper` lines at a line's height under the
-  // shown line above it, `lower` over the shown line below it, and the
-  // `middle` lines in `middleHeight`. The lines at full height take at most
-  // half the gap.
-  #gapShape(i) {
-    const item = this.#items[i];
-    const lines = item.gap[1] - item.gap[0];
+  /**
+   * How a gap's height is shared: `upper` lines at a line's height under the
+   * shown line above it, `lower` over the shown line below it, and the
+   * `middle` lines in `middleHeight`. The lines at full height take at most
+   * half the gap.
+   * @param {number} i  the gap's place among the items
+   * @param {Gap} item
+   */
+  #gapShape(i, item) {
+    const lines = item.end - item.first;
     const sides = (i > 0 ? 1 : 0) + (i < this.#items.length - 1 ? 1 : 0);
     const each = sides === 0 ? 0
       : Math.min(this.#margin, Math.floor(lines / sides), Math.floor(item.height / this.#lineHeight / 2 / sides));
@@ -265,19 +389,22 @@ export class LineMap {
     };
   }
 
-  // The item that holds a line.
+  /**
+   * The place among the items of the item that holds a line.
+   * @param {number} line
+   */
   #indexOf(line) {
     const items = this.#items;
     let low = 0;
     let high = items.length - 1;
     while (low < high) {
       const middle = (low + high + 1) >> 1;
-      const item = items[middle];
-      if ((item.gap === undefined ? item.line : item.gap[0]) <= line) low = middle; else high = middle - 1;
+      if (items[middle].first <= line) low = middle; else high = middle - 1;
     }
     return low;
   }
 
+  /** @param {readonly MapItem[]} items */
   #setItems(items) {
     this.#items = items;
     this.#tops = new Array(items.length);
@@ -290,14 +417,20 @@ export class LineMap {
   }
 }
 
-// Ranges within [0, count), in order, those that touch or overlap joined.
+/**
+ * Ranges within [0, count), in order, those that touch or overlap joined.
+ * @param {readonly LineRange[]} ranges
+ * @param {number} count
+ */
 function normalized(ranges, count) {
-  const clipped = ranges.map(([first, end]) => [Math.max(0, first), Math.min(count, end)])
+  const clipped = ranges.map(([first, end]) => /** @type {LineRange} */ ([Math.max(0, first), Math.min(count, end)]))
     .filter(([first, end]) => first < end)
     .sort((p, q) => p[0] - q[0]);
+  /** @type {LineRange[]} */
   const joined = [];
   for (const range of clipped) {
-    if (joined.length && range[0] <= joined.at(-1)[1]) joined.at(-1)[1] = Math.max(joined.at(-1)[1], range[1]);
+    const last = joined.at(-1);
+    if (last && range[0] <= last[1]) last[1] = Math.max(last[1], range[1]);
     else joined.push([...range]);
   }
   return joined;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
+// @ts-check
 // The page: the window built from the desktop window's layout, and the
 // service worker that keeps the site for use without a network.
 import layout from './layout.js';
@@ -7,7 +8,8 @@ import { setUpErrorBox } from './error_box.js';
 import { createMainWindow } from './main_window.js';
 
 setUpErrorBox();
-createMainWindow(layout, document.getElementById('form'));
+// The page holds the window's place (index.html).
+createMainWindow(layout, /** @type {HTMLElement} */ (document.getElementById('form')));
 
 if ('serviceWorker' in navigator && window.isSecureContext) {
   navigator.serviceWorker.register('service_worker.js').catch((error) => {

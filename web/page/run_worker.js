@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
+// @ts-check
 // The run, away from the page: the table library in WebAssembly runs the
 // whole table and hands its rows back in batches as it goes.
 import createTableModule from './table.js';
@@ -11,7 +12,15 @@ const tableReady = createTableModule({
   onFailed: (text) => postMessage({ type: 'failed', text }),
 });
 
-// Copies a text into the module's memory as UTF-8; the caller frees it.
+/** @typedef {import('./table.js').TableModule} TableModule */
+/** @typedef {import('./table_runner.js').RunRequest} RunRequest */
+
+/**
+ * Copies a text into the module's memory as UTF-8; the caller frees it.
+ * @param {TableModule} table
+ * @param {string} text
+ * @returns {[address: number, size: number]}
+ */
 function toModule(table, text) {
   const bytes = new TextEncoder().encode(text);
   const address = table._malloc(Math.max(bytes.length, 1));
@@ -19,12 +28,13 @@ function toModule(table, text) {
   return [address, bytes.length];
 }
 
-onmessage = async ({ data: { a, m, mark, mostRows, rowsPerBatch } }) => {
+onmessage = async (/** @type {MessageEvent<RunRequest>} */ { data: { a, m, mark, mostRows, rowsPerBatch } }) => {
   let table;
   try {
     table = await tableReady;
   } catch (error) {
-    const reason = String(error?.message ?? error).replace(/\.+$/, '');
+    const reason = String(/** @type {{ message?: unknown } | null | undefined} */ (error)?.message ?? error)
+      .replace(/\.+$/, '');
     postMessage({ type: 'failed', text: `The table could not be loaded: ${reason}.` });
     return;
   }

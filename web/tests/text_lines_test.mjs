@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
 // The output area's lines against the plainest model of a text: one string;
-// what is cut and put back shares the text's own pieces; undo and redo take
+// what is cut and put back shares the text's own pieces; an edit's change
+// takes positions and lines where the string takes them; undo and redo take
 // any edits back and make them again. Runs without a browser.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
@@ -28,6 +29,11 @@ class PlainText {
   replace(from, to, text) {
     this.text = this.text.slice(0, this.offset(from)) + text + this.text.slice(this.offset(to));
   }
+
+  position(offset) {
+    const before = this.text.slice(0, offset);
+    return { line: before.split('\n').length - 1, column: offset - before.lastIndexOf('\n') - 1 };
+  }
 }
 
 // A run's rows as the page takes them from the worker.
@@ -46,6 +52,12 @@ function randomPosition(plain, random) {
   const lines = plain.lines;
   const line = random(lines.length);
   return { line, column: random(lines[line].length + 1) };
+}
+
+// Two positions in order.
+function randomRange(plain, random) {
+  const ends = [randomPosition(plain, random), randomPosition(plain, random)];
+  return plain.offset(ends[0]) <= plain.offset(ends[1]) ? ends : ends.reverse();
 }
 
 function randomText(random) {
@@ -93,7 +105,7 @@ describe('the output area\'s lines', () => {
     }
   });
 
-  it('give back the position after a replacement', () => {
+  it('give back the change a replacement made, which ends after what went in', () => {
     const lines = new TextLines();
     lines.appendLines('abc\ndef\n');
     const cases = [
@@ -103,8 +115,8 @@ describe('the output area\'s lines', () => {
       { from: [3, 0], to: [3, 0], text: 'tail', end: [3, 4] },
     ];
     for (const { from, to, text, end } of cases) {
-      const at = lines.replace({ line: from[0], column: from[1] }, { line: to[0], column: to[1] }, text);
-      assert.deepEqual(at, { line: end[0], column: end[1] }, JSON.stringify({ from, to, text }));
+      const change = lines.replace({ line: from[0], column: from[1] }, { line: to[0], column: to[1] }, text);
+      assert.deepEqual(change.end, { line: end[0], column: end[1] }, JSON.stringify({ from, to, text }));
     }
     assert.equal(lines.text(), '1\n22\naXYcef\ntail');
   });
@@ -127,7 +139,7 @@ describe('the output area\'s lines', () => {
           lines.replace(from, to, '');
           plain.replace(from, to, '');
           const at = randomPosition(plain, random);
-          const end = lines.replace(at, at, cut);
+          const { end } = lines.replace(at, at, cut);
           plain.replace(at, at, text);
           assert.equal(plain.offset(end), plain.offset(at) + text.length, context);
         } else if (random(4) === 0) {
@@ -141,11 +153,60 @@ describe('the output area\'s lines', () => {
           if (plain.offset(to) < plain.offset(from)) [from, to] = [to, from];
           assert.equal(lines.textBetween(from, to), plain.text.slice(plain.offset(from), plain.offset(to)), context);
           const text = randomText(random);
-          const end = lines.replace(from, to, text);
+          const { end } = lines.replace(from, to, text);
           plain.replace(from, to, text);
           assert.equal(plain.offset(end), plain.offset(from) + text.length, context);
         }
         assertSame(lines, plain, context);
+      }
+    }
+  });
+
+  it('take every position and line through an edit where a plain string takes them', () => {
+    for (const seed of [6, 7, 20261216]) {
+      const random = generator(seed);
+      const lines = new TextLines();
+      const plain = new PlainText();
+      for (let step = 0; step < 300; ++step) {
+        const context = `seed ${seed}, step ${step}`;
+        const before = Object.assign(new PlainText(), { text: plain.text });
+        let change;
+        let inserted;
+        if (random(4) === 0) {
+          // A run's rows, before the last line.
+          inserted = `m=${String(step).padStart(4)} :  ${random(1000)}\n`.repeat(1 + random(3));
+          change = lines.appendLines(inserted);
+          plain.appendLines(inserted);
+        } else {
+          const [from, to] = randomRange(plain, random);
+          // Some text, or a stretch of the text itself.
+          const text = random(3) ? randomText(random) : lines.slice(...randomRange(plain, random));
+          inserted = text.toString();
+          change = lines.replace(from, to, text);
+          plain.replace(from, to, inserted);
+        }
+        assertSame(lines, plain, context);
+        // Each position as an offset: before the edit it stays, after it it
+        // moves by what the edit added; one the edit took out, or one where
+        // it only put text in, goes before what went in or after it.
+        const [a, b] = [before.offset(change.from), before.offset(change.to)];
+        for (let k = 0; k <= before.text.length; k += 1 + random(3)) {
+          for (const assoc of [-1, 1]) {
+            let expected;
+            if (k < a || (k === a && (b > a || assoc < 0))) expected = k;
+            else if (k > b || (k === b && (b > a || assoc > 0))) expected = k - (b - a) + inserted.length;
+            else expected = assoc < 0 ? a : a + inserted.length;
+            const mapped = change.mapPos(before.position(k), assoc);
+            assert.equal(plain.offset(mapped), expected, `${context}, offset ${k}, assoc ${assoc}`);
+          }
+        }
+        // A line the edit did not change is the same text after it, at its
+        // new number; of those it changed, the first keeps its number.
+        before.lines.forEach((text, line) => {
+          const after = change.mapLine(line);
+          if (change.changes(line)) assert.equal(after, line === change.from.line ? line : null, `${context}, line ${line}`);
+          else assert.equal(plain.lines[after], text, `${context}, line ${line} at ${after}`);
+        });
       }
     }
   });
@@ -197,10 +258,10 @@ describe('undo and redo', () => {
         if (plain.offset(to) < plain.offset(from)) [from, to] = [to, from];
         const text = randomText(random);
         const removed = lines.slice(from, to);
-        const end = lines.replace(from, to, text);
+        const change = lines.replace(from, to, text);
         // Characters typed on one line are one step; the history says how
         // many steps there are by taking them back.
-        history.record({ from, removed, inserted: text, end, kind: random(2) ? 'typing' : 'edit' });
+        history.record({ change, removed, inserted: text, kind: random(2) ? 'typing' : 'edit' });
         plain.replace(from, to, text);
         texts.push(plain.text);
       }
