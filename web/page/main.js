@@ -6,10 +6,14 @@
 import layout from './layout.js';
 import { setUpErrorBox } from './error_box.js';
 import { createMainWindow } from './main_window.js';
+import { addRegion } from './regions.js';
 
 setUpErrorBox();
 // The page holds the window's place (index.html).
-createMainWindow(layout, /** @type {HTMLElement} */ (document.getElementById('form')));
+const form = /** @type {HTMLElement} */ (document.getElementById('form'));
+createMainWindow(layout, form);
+// F6 comes back to the window at its first stop, or where the focus left it.
+addRegion(form, () => /** @type {HTMLElement | null} */ (form.querySelector('input, button'))?.focus());
 
 if ('serviceWorker' in navigator && window.isSecureContext) {
   navigator.serviceWorker.register('service_worker.js').catch((error) => {
