@@ -4,9 +4,11 @@
 # The checking scripts fail on the faults they exist to catch, with their
 # exit status and not only in what they print: a package with a file missing
 # (check-package), two builds a byte apart (compare-builds, which
-# check-reproducible compares with) and a release whose sums leave a file
-# out or no longer hold (check-release). Each broken input stands beside an
-# unbroken one made the same way, which must pass.
+# check-reproducible compares with), a package that carries the day, the
+# folder or the time zone of its build (check-reproducible, on a stand-in
+# source tree) and a release whose sums leave a file out or no longer hold
+# (check-release). Each broken input stands beside an unbroken one made the
+# same way, which must pass. A wrong call prints the usage.
 # Usage: tests/packaging/checking_scripts_test.sh PACKAGE.deb   (a package that passes check-package)
 set -uo pipefail
 deb=$(realpath "$1")
@@ -15,19 +17,19 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# expect STATUS NAME TEXT COMMAND...: the command exits with STATUS (0, or
-# "fail" for any other) and, when TEXT is not empty, prints it.
+# expect STATUS NAME TEXT COMMAND...: the command exits with STATUS (a
+# number, or "fail" for any but 0) and, when TEXT is not empty, prints it.
 expect() {
   local status=$1 name=$2 text=$3
   shift 3
   local output code
   output=$("$@" 2>&1)
   code=$?
-  if { [ "$status" = 0 ] && [ "$code" -ne 0 ]; } || { [ "$status" = fail ] && [ "$code" -eq 0 ]; }; then
+  if { [ "$status" = fail ] && [ "$code" -eq 0 ]; } || { [ "$status" != fail ] && [ "$code" -ne "$status" ]; }; then
     echo "FAILED $name: exit $code, expected $status; the last lines it printed:"
     tail -n 15 <<<"$output"
     failures=$((failures + 1))
-  elif [ -n "$text" ] && ! grep -qF -- "$text" <<<"$output"; then
+  elif [[ $output != *"$text"* ]]; then
     echo "FAILED $name: exit $code as expected, but no '$text' in what it printed:"
     tail -n 15 <<<"$output"
     failures=$((failures + 1))
@@ -69,6 +71,42 @@ for fault in byte file mode; do
     packaging/compare-builds "$work/site" "$work/site-$fault"
 done
 expect 0 "compare-builds: two copies of a folder" "" packaging/compare-builds "$work/site" "$work/site-byte/../site"
+
+# Two builds of a stand-in source tree (fixture/) whose package carries
+# nothing of its build, then its day, the name of its folder, its time zone:
+# each of the last three must make the second build differ, which it does
+# only if it is made on another day, in a folder of another name and in
+# another zone. The caller's zone and language are set, so that "another"
+# does not depend on the machine's.
+for carries in "nothing:nothing of its build" "day:the day it was built" "folder:the name of the folder it was built in" \
+  "zone:the time zone it was built in"; do
+  status=fail text="NOT REPRODUCIBLE"
+  [ "${carries%%:*}" != nothing ] || status=0 text="the package built twice from clean copies are the same"
+  expect "$status" "check-reproducible: a package that carries ${carries#*:}" "$text" \
+    env POISSON_FIXTURE_CARRIES="${carries%%:*}" TZ=UTC LC_ALL=C.UTF-8 TMPDIR="$work" \
+    packaging/check-reproducible --sources tests/packaging/fixture package
+done
+expect 2 "check-reproducible: --sources without a folder" "usage: packaging/check-reproducible" \
+  packaging/check-reproducible --sources
+expect 2 "check-reproducible: --sources with the folder left out" "no folder package" \
+  packaging/check-reproducible --sources package
+
+# scripts/setup's usage is the comment at its top, but the licence lines.
+usage=$(while IFS= read -r line; do
+  case $line in
+    '#!'* | '# SPDX-'*) ;;
+    '#'*) line=${line#\#} && echo "${line# }" ;;
+    *) break ;;
+  esac
+done <scripts/setup)
+printed=$(scripts/setup no-such-purpose 2>&1)
+if [ $? -eq 2 ] && [ "$printed" = "setup: no purpose 'no-such-purpose'"$'\n'"$usage" ]; then
+  echo "ok: scripts/setup: its usage"
+else
+  echo "FAILED scripts/setup: its usage, not the comment at its top:"
+  diff <(echo "setup: no purpose 'no-such-purpose'"$'\n'"$usage") <(echo "$printed")
+  failures=$((failures + 1))
+fi
 
 # A package with a manual page missing.
 cp -a "$work/unpacked" "$work/missing"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The poisson maintainers
-# Runs every browser test file in each engine, one engine after the other,
-# and names the engines where a test failed.
+# Runs every browser test file (web/tests/*_browser_test.mjs, found by
+# scripts/find-web-tests) in each engine, one engine after the other, and
+# names the engines where a test failed.
 #   web/tests/run_engines.sh POISSON_TABLE [ENGINE...]
 # The engines are chromium, firefox and webkit (all three by default); the
 # rows are compared with POISSON_TABLE, a poisson-table with the software
@@ -18,14 +19,13 @@ table=$(realpath "$1")
 shift
 engines=("$@")
 [ ${#engines[@]} -gt 0 ] || engines=(chromium firefox webkit)
-tests=(web/tests/window_test.mjs web/tests/rows_test.mjs web/tests/long_run_test.mjs web/tests/output_area_test.mjs
-  web/tests/accessibility_test.mjs web/tests/site_test.mjs)
+tests=$(scripts/find-web-tests browser) || exit 1
 
 failed=()
 for engine in "${engines[@]}"; do
   echo "# browser tests in $engine"
   started=$SECONDS
-  POISSON_ENGINE=$engine POISSON_TABLE=$table node --test "${tests[@]}" || failed+=("$engine")
+  POISSON_ENGINE=$engine POISSON_TABLE=$table node --test $tests || failed+=("$engine")
   echo "# browser tests in $engine took $((SECONDS - started)) s"
 done
 if [ ${#failed[@]} -gt 0 ]; then

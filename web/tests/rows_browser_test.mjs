@@ -23,7 +23,7 @@ async function checkTypedRun(page, { a, m, locale }, index) {
   }
   await waitForRun(page, before);
   // Only runs that got as far as clearing the area show their rows; the
-  // others are checked with what the area held before (window_test.mjs).
+  // others are checked with what the area held before (window_browser_test.mjs).
   if (!expected.error || expected.rows !== '') assert.equal(await outputText(page), expected.rows);
 }
 

@@ -3,7 +3,7 @@
 // A long run: the page takes no input meanwhile, shows its progress with
 // "Отмена" after half a second, and a cancel keeps exactly the rows shown,
 // without a box. The page holds a long table whole: it copies out whole, and
-// its last row is in view at the end (the largest table: output_area_test.mjs).
+// its last row is in view at the end (the largest table: output_area_browser_test.mjs).
 //
 // The page runs with the held-run fixture (held_run.js) between it and its
 // worker: a test holds the worker's messages and lets them through one at a
