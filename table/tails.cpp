@@ -1,0 +1,631 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
+// The two tails, as docs/arithmetic.md explains at length:
+//
+//   t_k = e^-a a^k / k!          the terms, as x 10^d with x far from the
+//                                Extended range's ends;
+//   P(X <= k) = t_k Q_k,         Q_k = 1 + (k/a) Q_(k-1), forward, for k < a;
+//   P(X > k)  = t_(k+1) S_k,     S_k = 1 + a/(k+2) S_(k+1), backward from a
+//                                point where the rest no longer counts, for k >= a;
+//
+// and the other tail as 1 minus the one computed. The terms come from the
+// plain recurrence t_k = t_(k-1) a/k for at most 33 steps from an anchor,
+// which is carried in about 128 bits from 32 rows to the next by
+// t_(K+32) = t_K a^32 / ((K+1) ... (K+32)). Where Q or S is large (near the
+// mode, where their own rounding errors would add up) they are carried in
+// about 128 bits too.
+#include "table/tails.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "arithmetic.h"
+#include "double_extended.h"
+#include "extended_bits.h"
+#include "power_of_ten.h"
+#include "table/floating_point.h"
+#include "tails_internal.h"
+
+namespace {
+
+// value x 10^exponent in about 128 bits, value in [1, 10).
+struct ScaledDouble {
+  DoubleExtended value;
+  int64_t exponent;
+};
+
+ScaledDouble ScaledDoubleOf(DoubleExtended y);
+
+constexpr Extended kOne = ExtendedConstant(uint64_t{1} << 63, -63);
+constexpr Extended kTen = ExtendedConstant(0xA000000000000000, -60);
+constexpr Extended kHalf = ExtendedConstant(uint64_t{1} << 63, -64);
+constexpr Extended kOneAndAHalf = ExtendedConstant(0xC000000000000000, -63);
+constexpr Extended kTwo = ExtendedConstant(uint64_t{1} << 63, -62);
+constexpr DoubleExtended kOneDouble = {kOne, Extended{}};
+
+// The constants' parts: each the Extended value nearest to what the parts
+// before it leave (a test recomputes them with MPFR).
+DoubleExtended Pair(bool negative_low, uint64_t high, int high_power, uint64_t low, int low_power) {
+  return {ExtendedFromSignificand(false, high, high_power), ExtendedFromSignificand(negative_low, low, low_power)};
+}
+// log10 e in three parts: a x log10 e for a up to 10^19 must be right to
+// about 10^-21, far below the last place of two parts.
+struct Log10OfE {
+  Extended part[3];
+};
+Log10OfE LogOfEToBaseTen() {
+  return {{ExtendedFromSignificand(false, 0xDE5BD8A937287195, -65),
+           ExtendedFromSignificand(false, 0xD56EAABEB4CF70C9, -131),
+           ExtendedFromSignificand(true, 0x8E5CFEDD1B2EFEE3, -200)}};
+}
+DoubleExtended LnOfTen() { return Pair(true, 0x935D8DDDAAA8AC17, -62, 0xAD494EA3E967AEB9, -129); }
+DoubleExtended Log10OfTwo() { return Pair(true, 0x9A209A84FBCFF799, -65, 0xE0ED4CA7E906DD10, -130); }
+DoubleExtended LnOfTwo() { return Pair(true, 0xB17217F7D1CF79AC, -64, 0xD871319FF0342543, -130); }
+DoubleExtended HalfLnOfTwoPi() { return Pair(true, 0xEB3F8E4325F5A535, -64, 0xD686DFFD77CDBFB8, -129); }
+
+// ---------------------------------------------------------------------------
+// Integers and Extended values.
+
+// An integer-valued x with |x| < 2^63, as an integer.
+int64_t IntegerOf(Extended x) {
+  const ExtendedFields f = FieldsOf(x);
+  if (f.exponent == 0 || f.significand == 0) return 0;
+  const int power = f.exponent - kExponentBias;  // of the leading bit, 0 ... 62
+  const int64_t magnitude = static_cast<int64_t>(f.significand >> (63 - power));
+  return f.sign ? -magnitude : magnitude;
+}
+
+// The largest integer at most x, for |x| < 2^62, as an integer and an Extended.
+int64_t FloorOf(DoubleExtended x) {
+  const Extended n = RoundToInteger(x.hi);
+  const Extended rest = (x.hi - n) + x.lo;  // x.hi - n is exact
+  return IntegerOf(n) - (rest < Extended{} ? 1 : 0);
+}
+
+// x - n for an integer n, |n| < 2^63.
+DoubleExtended Minus(DoubleExtended x, int64_t n) {
+  const Extended m = ExtendedOfInteger(static_cast<uint64_t>(n < 0 ? -n : n));
+  return Add(x, n < 0 ? m : -m);
+}
+
+bool IsZero(Extended x) {
+  const ExtendedFields f = FieldsOf(x);
+  return f.exponent == 0 && f.significand == 0;
+}
+
+// The exponent of x's leading bit, for a normal x.
+int BinaryExponentOf(Extended x) { return FieldsOf(x).exponent - kExponentBias; }
+
+// floor(e2 log10 2), or one less, for |e2| < 2^15: 19728 / 65536 is log10 2
+// from below.
+int DecimalExponentEstimate(int e2) { return (e2 * 19728) >> 16; }
+
+// ---------------------------------------------------------------------------
+// Powers of ten.
+
+constexpr int kPowerTableLimit = 340;
+
+// 10^n for |n| <= kPowerTableLimit in about 128 bits, and the Extended value of
+// each: built once, by exact steps up from 1 and quotients down.
+class PowersOfTen {
+ public:
+  static const PowersOfTen& Get() {
+    static const PowersOfTen powers;
+    return powers;
+  }
+  const DoubleExtended& Double(int n) const { return double_[n + kPowerTableLimit]; }
+  Extended Single(int n) const { return double_[n + kPowerTableLimit].hi; }
+
+ private:
+  PowersOfTen() {
+    ProgramFloatingPointMode mode;
+    double_[kPowerTableLimit] = kOneDouble;
+    const Halves ten = Split(kTen);
+    for (int n = 1; n <= kPowerTableLimit; ++n) {
+      double_[kPowerTableLimit + n] = Multiply(double_[kPowerTableLimit + n - 1], kTen, ten);
+      double_[kPowerTableLimit - n] = Divide(kOneDouble, double_[kPowerTableLimit + n]);
+    }
+  }
+  std::array<DoubleExtended, 2 * kPowerTableLimit + 1> double_;
+};
+
+// y = y' x 10^e with y' in [1, 10); returns e. y > 0 within about 10^+-330.
+int64_t NormalizeDouble(DoubleExtended& y) {
+  const PowersOfTen& powers = PowersOfTen::Get();
+  int e = DecimalExponentEstimate(BinaryExponentOf(y.hi));
+  DoubleExtended scaled = Multiply(y, powers.Double(-e));
+  if (scaled.hi >= kTen) {
+    ++e;
+    scaled = Multiply(y, powers.Double(-e));
+  } else if (scaled.hi < kOne) {
+    --e;
+    scaled = Multiply(y, powers.Double(-e));
+  }
+  y = scaled;
+  return e;
+}
+
+// e^h for |h| <= 2.5: the Taylor series of e^(h / 256) to its 16th power,
+// squared eight times.
+DoubleExtended ExpOf(DoubleExtended h) {
+  const DoubleExtended r = {TimesPowerOfTwo(h.hi, -8), IsZero(h.lo) ? h.lo : TimesPowerOfTwo(h.lo, -8)};
+  DoubleExtended s = kOneDouble;
+  for (int n = 16; n >= 1; --n) s = Add(Divide(Multiply(s, r), IntegerValue(n)), kOne);
+  for (int i = 0; i < 8; ++i) s = Multiply(s, s);
+  return s;
+}
+
+// 10^w for 0 <= w <= 1.
+DoubleExtended TenToThe(DoubleExtended w) { return ExpOf(Multiply(w, LnOfTen())); }
+
+// m x 2^e2 for m in [1, 2) as y x 10^e with y in [1, 10): e2 log10 2 = e + w,
+// y = m 10^w.
+ScaledDouble DecimalOfBinary(Extended m, int64_t e2) {
+  const DoubleExtended log10_2 = Log10OfTwo();
+  const Extended power = ExtendedOfInteger(static_cast<uint64_t>(e2 < 0 ? -e2 : e2));
+  DoubleExtended phi = Multiply(log10_2, power);
+  if (e2 < 0) phi = Negated(phi);
+  int64_t e = FloorOf(phi);
+  const DoubleExtended w = Minus(phi, e);
+  DoubleExtended y = Multiply(TenToThe(w), m);
+  if (y.hi >= kTen) {
+    y = Divide(y, DoubleExtended{kTen, Extended{}});
+    ++e;
+  }
+  return {y, e};
+}
+
+// ---------------------------------------------------------------------------
+// Natural logarithms, for a stream that starts far out.
+
+DoubleExtended LnOf(Extended x) {  // x > 0, finite
+  const ExtendedFields f = FieldsOf(x);
+  const int shift = std::countl_zero(f.significand);
+  const uint64_t significand = f.significand << shift;
+  int64_t e2 = (f.exponent == 0 ? 1 : f.exponent) - kExponentBias - shift;
+  Extended m = ExtendedFromSignificand(false, significand, -63);  // [1, 2)
+  if (significand > 0xB504F333F9DE6484) {  // above sqrt(2): take m / 2
+    m = ExtendedFromSignificand(false, significand, -64);
+    ++e2;
+  }
+  // Newton's steps on e^y = m from a double's estimate: each one doubles the
+  // digits, 53 -> 106 -> beyond the 128 bits kept.
+  DoubleExtended y = {ExtendedOfDouble(RoughLn(m)), Extended{}};
+  for (int step = 0; step < 3; ++step) {
+    const DoubleExtended e = ExpOf(Negated(y));
+    y = Add(y, Add(Multiply(e, m), -kOne));
+  }
+  const Extended power = ExtendedOfInteger(static_cast<uint64_t>(e2 < 0 ? -e2 : e2));
+  DoubleExtended scaled = Multiply(LnOfTwo(), power);
+  if (e2 < 0) scaled = Negated(scaled);
+  return Add(scaled, y);
+}
+
+// ln(n!) for n >= 4096, by Stirling's series of ln Gamma(n + 1): its seventh
+// term is below 10^-49.
+DoubleExtended LnOfFactorial(int64_t n) {
+  const Extended z = ExtendedOfInteger(static_cast<uint64_t>(n + 1));
+  const DoubleExtended w = Divide(kOneDouble, DoubleExtended{z, Extended{}});
+  const DoubleExtended w2 = Multiply(w, w);
+  // B_2j / (2j (2j - 1)) for j = 1 ... 6.
+  constexpr int kNumerators[] = {1, -1, 1, -1, 1, -691};
+  constexpr int kDenominators[] = {12, 360, 1260, 1680, 1188, 360360};
+  DoubleExtended series = {Extended{}, Extended{}};
+  for (int j = 5; j >= 0; --j) {
+    const DoubleExtended c = Divide(DoubleExtended{IntegerValue(kNumerators[j]), Extended{}}, IntegerValue(kDenominators[j]));
+    series = Add(Multiply(series, w2), c);
+  }
+  series = Multiply(series, w);
+  DoubleExtended sum = Multiply(LnOf(z), z - kHalf);  // z - 1/2 is exact
+  sum = Add(sum, -z);
+  sum = Add(sum, HalfLnOfTwoPi());
+  return Add(sum, series);
+}
+
+// ---------------------------------------------------------------------------
+// The 128 leading bits of a product of integers.
+
+
+// (first) (first + 1) ... (last) for 1 <= first <= last < 2^40, its bits
+// below the leading 128 dropped (each step loses less than 2^-127 of it).
+DoubleExtended ProductOfIntegers(int64_t first, int64_t last) {
+  uint64_t high = static_cast<uint64_t>(first), low = 0;
+  int shift = std::countl_zero(high);
+  high <<= shift;
+  int64_t power = -shift;  // the product is (high + low 2^-64) x 2^power, high's top bit at 2^63 ... as an integer
+  for (int64_t j = first + 1; j <= last; ++j) {
+    const Wide h = MultiplyWide(high, static_cast<uint64_t>(j));
+    const Wide l = MultiplyWide(low, static_cast<uint64_t>(j));
+    const uint64_t p0 = l.low;
+    const uint64_t p1 = l.high + h.low;
+    const uint64_t p2 = h.high + (p1 < h.low ? 1 : 0);
+    // p2 p1 p0 is high:low x j; keep its leading 128 bits.
+    const int lead = std::countl_zero(p2);  // p2 != 0: high >= 2^63 and j >= 2
+    if (lead == 0) {
+      high = p2;
+      low = p1;
+    } else {
+      high = (p2 << lead) | (p1 >> (64 - lead));
+      low = (p1 << lead) | (p0 >> (64 - lead));
+    }
+    power += 64 - lead;
+  }
+  const Extended hi = ExtendedFromSignificand(false, high, static_cast<int>(power));
+  if (low == 0) return {hi, Extended{}};
+  const int s = std::countl_zero(low);
+  const Extended lo = ExtendedFromSignificand(false, low << s, static_cast<int>(power - 64 - s));
+  return FastTwoSum(hi, lo);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Shared with the text and log10 code.
+
+Extended ExtendedOfDouble(double d) {
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  if (exponent == 0 && fraction == 0) return negative ? -Extended{} : Extended{};
+  int power;
+  if (exponent == 0) {  // subnormal double
+    const int shift = std::countl_zero(fraction);
+    fraction <<= shift;
+    power = -1022 - 52 - (shift - 11);
+    return ExtendedFromSignificand(negative, fraction, power - 11);
+  }
+  power = exponent - 1023 - 52;
+  return ExtendedFromSignificand(negative, (fraction | (uint64_t{1} << 52)) << 11, power - 11);
+}
+
+ScaledValue NormalizedValue(Extended y, int64_t exponent) {
+  const PowersOfTen& powers = PowersOfTen::Get();
+  int e = DecimalExponentEstimate(BinaryExponentOf(y));
+  if (e > kPowerTableLimit || e < -kPowerTableLimit) {
+    DoubleExtended wide = {y, Extended{}};
+    ScaledDouble far = ScaledDoubleOf(wide);
+    return {far.value.hi, exponent + far.exponent};
+  }
+  Extended s = y * powers.Single(-e);
+  if (s >= kTen) {
+    ++e;
+    s = y * powers.Single(-e);
+  } else if (s < kOne) {
+    --e;
+    s = y * powers.Single(-e);
+  }
+  return {s, exponent + e};
+}
+
+namespace {
+
+// y > 0 as y' x 10^e, y' in [1, 10).
+ScaledDouble ScaledDoubleOf(DoubleExtended y) {
+  const int e2 = BinaryExponentOf(y.hi);
+  if (e2 > -1000 && e2 < 1000) {
+    const int64_t e = NormalizeDouble(y);
+    return {y, e};
+  }
+  // Far out: y = m 2^e2 with m in [1, 2), and m 10^w from there.
+  const Extended m = TimesPowerOfTwo(y.hi, -e2);
+  const Extended m_low = IsZero(y.lo) ? y.lo : TimesPowerOfTwo(y.lo, -e2);
+  ScaledDouble scaled = DecimalOfBinary(kOne, e2);
+  scaled.value = Multiply(scaled.value, DoubleExtended{m, m_low});
+  scaled.exponent += NormalizeDouble(scaled.value);
+  return scaled;
+}
+
+}  // namespace
+
+ScaledValue ScaledValueOf(Extended p) {
+  ProgramFloatingPointMode mode;
+  ExtendedFields f = FieldsOf(p);
+  if (f.significand == 0 || f.exponent == kExponentAllOnes) return {Extended{}, 0};
+  int64_t e2 = (f.exponent == 0 ? 1 : f.exponent) - kExponentBias;
+  const int shift = std::countl_zero(f.significand);
+  e2 -= shift;
+  const Extended m = ExtendedFromSignificand(false, f.significand << shift, -63);
+  ScaledDouble scaled = DecimalOfBinary(m, e2);
+  return {scaled.value.hi, scaled.exponent};
+}
+
+bool IsTailMean(Extended a) {
+  ProgramFloatingPointMode mode;
+  const ExtendedFields f = FieldsOf(a);
+  if (f.exponent == kExponentAllOnes) return false;  // infinities and NaNs
+  if (f.significand == 0) return true;               // either zero
+  if (f.sign) return false;
+  if (f.exponent != 0 && (f.significand & kIntegerBit) == 0) return false;  // unnormals
+  return !(a > LargestTailMean());
+}
+
+Extended LargestTailMean() { return ExtendedConstant(0x8AC7230489E80000, 0); }  // 10^19
+
+// ---------------------------------------------------------------------------
+// The stream.
+
+class Tails::Stream {
+ public:
+  Stream(Extended a, int64_t first);
+  TailPair Next() {
+    if (next_ == count_) Refill();
+    return pairs_[next_++];
+  }
+
+ private:
+  static constexpr int kRowsPerAnchor = 32;
+
+  void StartAtZero();
+  void StartAt(int64_t k);
+  void Refill();
+  void Jump();
+  DoubleExtended AdvanceQ(Extended k, DoubleExtended q) const;
+  DoubleExtended QAt(int64_t k) const;
+  void ComputeS(int64_t first);
+  Extended SAt(int64_t k) {
+    if (k < s_first_ || k >= s_first_ + static_cast<int64_t>(s_.size())) ComputeS(k);
+    return s_[static_cast<size_t>(k - s_first_)];
+  }
+  static ScaledValue Complement(ScaledValue v);
+
+  Extended a_;
+  Halves a_halves_;
+  bool zero_;
+  // a = mean_ x 10^mean_exponent_, mean_ in [1, 10) unless a itself is
+  // between 1 and 10^9 (then mean_ = a).
+  DoubleExtended mean_;
+  int64_t mean_exponent_ = 0;
+  DoubleExtended mean_to_32_;  // mean_^32 = mean_to_32_ x 10^mean_to_32_exponent_
+  int64_t mean_to_32_exponent_ = 0;
+  int64_t lower_end_;  // the first k >= a: below it the lower tail is summed
+
+  // t_anchor_k_ = anchor_ x 10^anchor_exponent_.
+  int64_t anchor_k_ = 0;
+  DoubleExtended anchor_;
+  int64_t anchor_exponent_ = 0;
+
+  DoubleExtended q_;  // Q of the last lower row, q_k_
+  int64_t q_k_ = 0;
+
+  std::vector<Extended> s_;  // S_k for k = s_first_ ...
+  int64_t s_first_ = 0;
+  int64_t s_reach_ = 256;  // how many S a block holds
+
+  TailPair pairs_[kRowsPerAnchor];
+  int next_ = 0;
+  int count_ = 0;
+  int64_t skip_ = 0;  // rows to drop before the first one asked for
+};
+
+Tails::Stream::Stream(Extended a, int64_t first) : a_(a), a_halves_(Split(a)), zero_(IsZero(a)) {
+  if (zero_) return;
+  ProgramFloatingPointMode mode;
+  // The mean as mean_ x 10^mean_exponent_.
+  if (a >= kOne && a <= ExtendedConstant(0xEE6B280000000000, -34)) {  // 10^9
+    mean_ = {a, Extended{}};
+  } else {
+    const ExtendedFields f = FieldsOf(a);
+    int64_t e2 = (f.exponent == 0 ? 1 : f.exponent) - kExponentBias;
+    const int shift = std::countl_zero(f.significand);
+    const ScaledDouble scaled =
+        DecimalOfBinary(ExtendedFromSignificand(false, f.significand << shift, -63), e2 - shift);
+    mean_ = scaled.value;
+    mean_exponent_ = scaled.exponent;
+  }
+  mean_to_32_ = mean_;
+  mean_to_32_exponent_ = NormalizeDouble(mean_to_32_);
+  for (int i = 0; i < 5; ++i) {
+    mean_to_32_ = Multiply(mean_to_32_, mean_to_32_);
+    mean_to_32_exponent_ = 2 * mean_to_32_exponent_ + NormalizeDouble(mean_to_32_);
+  }
+  // The first k >= a; a > 2^62 leaves every row on the lower side.
+  if (a > ExtendedConstant(uint64_t{1} << 63, 62 - 63)) {
+    lower_end_ = std::numeric_limits<int64_t>::max();
+  } else {
+    const Extended n = RoundToInteger(a);
+    lower_end_ = IntegerOf(n) + (n < a ? 1 : 0);
+  }
+
+  constexpr int64_t kFarStart = 4096;
+  if (first - 1 <= kFarStart) {
+    StartAtZero();
+    skip_ = first - 1;
+  } else {
+    StartAt(first - 1);
+  }
+}
+
+// t_0 = e^-a = 10^(-a log10 e).
+void Tails::Stream::StartAtZero() {
+  anchor_k_ = 0;
+  q_ = kOneDouble;
+  q_k_ = 0;
+  if (a_ < ExtendedConstant(uint64_t{1} << 63, -70 - 63)) {  // e^-a = 1 - a rounds to 1 in 128 bits' reach
+    anchor_ = kOneDouble;
+    anchor_exponent_ = 0;
+    return;
+  }
+  const Log10OfE c = LogOfEToBaseTen();
+  const DoubleExtended p1 = TwoProduct(c.part[0], a_, a_halves_);
+  const DoubleExtended p2 = TwoProduct(c.part[1], a_, a_halves_);
+  const Extended p3 = a_ * c.part[2];
+  // a log10 e = n + g with an integer n and |g| < 1.
+  const Extended n = RoundToInteger(p1.hi);
+  DoubleExtended g = TwoSum(p1.hi - n, p2.hi);  // p1.hi - n is exact
+  g = Add(g, p1.lo);
+  g = Add(g, p2.lo);
+  g = Add(g, p3);
+  // e^-a = 10^(-n - g) = 10^w x 10^(-n - j), w = j - g in [0, 1).
+  int64_t j = 0;
+  if (g.hi > Extended{}) j = 1;
+  const DoubleExtended w = j == 1 ? Add(Negated(g), kOne) : Negated(g);
+  anchor_ = TenToThe(w);
+  anchor_exponent_ = -IntegerOf(n) - j;
+  if (anchor_.hi >= kTen) {
+    anchor_ = Divide(anchor_, DoubleExtended{kTen, Extended{}});
+    ++anchor_exponent_;
+  }
+}
+
+// t_k from ln t_k = -a + k ln a - ln k!, the first part as at k = 0.
+void Tails::Stream::StartAt(int64_t k) {
+  StartAtZero();
+  const Extended kx = ExtendedOfInteger(static_cast<uint64_t>(k));
+  DoubleExtended log = Add(Multiply(LnOf(a_), kx), Negated(LnOfFactorial(k)));
+  // To base 10: log / ln 10 = e + w, w in [0, 1).
+  log = Divide(log, LnOfTen());
+  const int64_t e = FloorOf(log);
+  const DoubleExtended w = Minus(log, e);
+  anchor_ = Multiply(anchor_, TenToThe(w));
+  anchor_exponent_ += e + NormalizeDouble(anchor_);
+  anchor_k_ = k;
+  if (k < lower_end_) {
+    q_ = QAt(k);
+    q_k_ = k;
+  }
+}
+
+// Q_k = 1 + (k/a) Q_(k-1).
+DoubleExtended Tails::Stream::AdvanceQ(Extended k, DoubleExtended q) const {
+  if (q.hi < kTwo) return {kOne + (k / a_) * q.hi, Extended{}};
+  // k / a in 128 bits: its remainder k - (k/a) a is exact.
+  const Extended r = k / a_;
+  const DoubleExtended p = TwoProduct(r, a_, a_halves_);
+  const DoubleExtended ratio = FastTwoSum(r, ((k - p.hi) - p.lo) / a_);
+  return Add(Multiply(ratio, q), kOne);
+}
+
+// Q_k on its own: 1 + (k/a)(1 + ((k-1)/a)(1 + ...)), from the inside out,
+// starting where the products of the ratios no longer count.
+DoubleExtended Tails::Stream::QAt(int64_t k) const {
+  int64_t depth = 0;
+  Extended product = kOne;
+  const Extended tiny = ExtendedConstant(uint64_t{1} << 63, -80 - 63);
+  while (depth < k) {
+    const Extended ratio = ExtendedOfInteger(static_cast<uint64_t>(k - depth)) / a_;
+    product = product * ratio;
+    ++depth;
+    // What is left is below product / (1 - ratio).
+    if (product < tiny * (kOne - ratio)) break;
+  }
+  DoubleExtended q = kOneDouble;
+  for (int64_t j = depth - 1; j >= 0; --j) q = AdvanceQ(ExtendedOfInteger(static_cast<uint64_t>(k - j)), q);
+  return q;
+}
+
+// S_k for a block of rows from `first` on: S_N = 1 far enough out, then
+// S_k = 1 + a/(k+2) S_(k+1) down to `first`.
+void Tails::Stream::ComputeS(int64_t first) {
+  const int64_t last = first + s_reach_ - 1;
+  // N: where the rest, at most S_(N+1) prod_(j=last..N) a/(j+2) with
+  // S_(N+1) <= 1 / (1 - a/(N+3)), is below 2^-80 of S_last >= 1.
+  const Extended tiny = ExtendedConstant(uint64_t{1} << 63, -80 - 63);
+  Extended product = kOne;
+  int64_t n = last;
+  Extended j = ExtendedOfInteger(static_cast<uint64_t>(n + 2));
+  Extended ratio = a_ / j;
+  for (;; ++n) {
+    product = product * ratio;
+    j = j + kOne;
+    ratio = a_ / j;  // a / (n + 3)
+    if (ratio < kOne && product < tiny * (kOne - ratio)) break;
+  }
+  ++n;
+  s_.resize(static_cast<size_t>(s_reach_));
+  s_first_ = first;
+  DoubleExtended s = kOneDouble;
+  Extended plain = kOne;
+  bool wide = false;
+  Extended j2 = ExtendedOfInteger(static_cast<uint64_t>(n + 1));  // j + 2 for j = n - 1
+  for (int64_t j = n - 1; j >= first; --j) {
+    if (!wide && plain >= kOneAndAHalf) {
+      wide = true;
+      s = {plain, Extended{}};
+    }
+    if (wide) {
+      s = Add(Divide(Multiply(s, a_, a_halves_), j2), kOne);
+      plain = s.hi;
+    } else {
+      plain = kOne + (a_ / j2) * plain;
+    }
+    if (j <= last) s_[static_cast<size_t>(j - first)] = plain;
+    j2 = j2 - kOne;
+  }
+  // The next block as long as twice this one's look ahead, within bounds.
+  s_reach_ = std::clamp<int64_t>(2 * (n - last), 256, int64_t{1} << 16);
+}
+
+ScaledValue Tails::Stream::Complement(ScaledValue v) {
+  if (IsZero(v.significand)) return {kOne, 0};
+  if (v.exponent >= 0) return {Extended{}, 0};
+  if (v.exponent < -21) return {kOne, 0};  // 1 - v rounds to 1
+  const Extended w = kOne - v.significand / kTenToThe[-v.exponent];
+  if (!(w < kOne)) return {kOne, 0};
+  if (!(w > Extended{})) return {Extended{}, 0};
+  return NormalizedValue(w, 0);
+}
+
+// The next 32 rows: terms x_i = t_(K+i) / 10^(anchor_exponent_ + i mean_exponent_)
+// by the plain recurrence, each row's tail from them, then the next anchor.
+void Tails::Stream::Refill() {
+  next_ = 0;
+  count_ = kRowsPerAnchor;
+  if (zero_) {
+    for (TailPair& pair : pairs_) pair = {{kOne, 0}, {Extended{}, 0}};
+    return;
+  }
+  for (;;) {
+    Extended x[kRowsPerAnchor + 2];
+    x[0] = anchor_.hi;
+    Extended k = ExtendedOfInteger(static_cast<uint64_t>(anchor_k_));
+    for (int i = 1; i <= kRowsPerAnchor + 1; ++i) {
+      k = k + kOne;
+      x[i] = x[i - 1] * (mean_.hi / k);
+    }
+    k = ExtendedOfInteger(static_cast<uint64_t>(anchor_k_));
+    for (int i = 1; i <= kRowsPerAnchor; ++i) {
+      k = k + kOne;
+      const int64_t row = anchor_k_ + i;
+      TailPair& pair = pairs_[i - 1];
+      if (row < lower_end_) {
+        q_ = AdvanceQ(k, q_);
+        q_k_ = row;
+        pair.at_most = NormalizedValue(x[i] * q_.hi, anchor_exponent_ + i * mean_exponent_);
+        pair.above = Complement(pair.at_most);
+      } else {
+        pair.above = NormalizedValue(x[i + 1] * SAt(row), anchor_exponent_ + (i + 1) * mean_exponent_);
+        pair.at_most = Complement(pair.above);
+      }
+    }
+    Jump();
+    if (skip_ < kRowsPerAnchor) break;
+    skip_ -= kRowsPerAnchor;
+  }
+  next_ = static_cast<int>(skip_);
+  skip_ = 0;
+}
+
+// t_(K+32) = t_K a^32 / ((K+1) ... (K+32)).
+void Tails::Stream::Jump() {
+  DoubleExtended y = Multiply(anchor_, mean_to_32_);
+  y = Divide(y, ProductOfIntegers(anchor_k_ + 1, anchor_k_ + kRowsPerAnchor));
+  anchor_exponent_ += kRowsPerAnchor * mean_exponent_ + mean_to_32_exponent_ + NormalizeDouble(y);
+  anchor_ = y;
+  anchor_k_ += kRowsPerAnchor;
+}
+
+Tails::Tails(Extended a, int64_t first) {
+  if (!IsTailMean(a)) throw Exception("the mean of the tails must lie between 0 and 1E19");
+  if (first < 1) throw Exception("the tails start at k = 1 or later");
+  stream_ = std::make_unique<Stream>(a, first);
+}
+
+Tails::~Tails() = default;
+
+TailPair Tails::Next() { return stream_->Next(); }
