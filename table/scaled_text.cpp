@@ -62,22 +62,74 @@ double Log10OfBits(uint64_t significand, int64_t e2) {
   return e * kLog10OfTwoHead + (e * kLog10OfTwoTail + reduced.ln * kLog10OfE);
 }
 
-// Writes |x| in decimal with at least three digits.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes x in decimal with at least three digits, two at a time from the
+// right. (Writing nine at a time and copying the significant ones would read
+// back bytes just stored, which the processor cannot pass on from its store
+// buffer.)
 char* WriteExponentDigits(char* out, uint64_t x) {
-  if (x < 1000) {
-    out[0] = static_cast<char>('0' + x / 100);
-    out[1] = static_cast<char>('0' + x / 10 % 10);
-    out[2] = static_cast<char>('0' + x % 10);
-    return out + 3;
+  int count = 3;
+  while (count <= kMostDigits && x >= kIntegerPowersOfTen[count]) ++count;
+  if (count > kMostDigits && x >= uint64_t{10000000000000000000u}) ++count;
+  char* const end = out + count;
+  char* o = end;
+  for (int pairs = (count - 1) / 2; pairs > 0; --pairs) {
+    const uint64_t q = x / 100;
+    o -= 2;
+    std::memcpy(o, kPairs + 2 * (x - 100 * q), 2);
+    x = q;
   }
-  char digits[20];
-  int count = 0;
-  while (x != 0) {
-    digits[count++] = static_cast<char>('0' + x % 10);
-    x /= 10;
+  if (o - out == 2) {
+    std::memcpy(out, kPairs + 2 * x, 2);
+  } else {
+    *out = static_cast<char>('0' + x);
   }
-  while (count > 0) *out++ = digits[--count];
-  return out;
+  return end;
+}
+
+// round((p2 p1 p0) / 2^r), ties to even, for 64 <= r <= 190 and a result
+// below 2^64.
+inline uint64_t ShiftRounded(uint64_t p2, uint64_t p1, uint64_t p0, int r) {
+  uint64_t q, half, rest;
+  if (r >= 128) {
+    const int s = r - 128;  // 0 ... 62
+    if (s == 0) {
+      q = p2;
+      half = p1 >> 63;
+      rest = (p1 << 1) | p0;
+    } else {
+      q = p2 >> s;
+      half = (p2 >> (s - 1)) & 1;
+      rest = (p2 & ((uint64_t{1} << (s - 1)) - 1)) | p1 | p0;
+    }
+  } else {
+    const int s = r - 64;  // 0 ... 63
+    if (s == 0) {
+      q = p1;
+      half = p0 >> 63;
+      rest = p0 << 1;
+    } else {
+      q = (p2 << (64 - s)) | (p1 >> s);
+      half = (p1 >> (s - 1)) & 1;
+      rest = (p1 & ((uint64_t{1} << (s - 1)) - 1)) | p0;
+    }
+  }
+  if (half != 0 && (rest != 0 || (q & 1) != 0)) ++q;
+  return q;
+}
+
+// round(significand x 2^(e2 - 63) x 10^n) for 10^n as `power`, the product
+// taken to all of its 192 bits.
+inline uint64_t TimesPowerOfTen(uint64_t significand, int e2, const WidePowerOfTen& power) {
+  const Wide h = MultiplyWide(significand, power.high);
+  const Wide l = MultiplyWide(significand, power.low);
+  const uint64_t p1 = h.low + l.high;
+  const uint64_t p2 = h.high + (p1 < h.low ? 1 : 0);
+  return ShiftRounded(p2, p1, l.low, 190 - e2 - power.power);
 }
 
 }  // namespace
@@ -90,34 +142,50 @@ double RoughLn(Extended m) {
   return e2 * kLnOfTwo + reduced.ln;
 }
 
-ScaledDigits EighteenDigitsOf(ScaledValue value) {
-  ExtendedFields f = FieldsOf(value.significand);
-  if (f.significand == 0) return {0, 0};
-  int e2 = f.exponent - kExponentBias;
-  if (f.exponent == 0 || e2 < 0 || e2 > 3 || (f.significand & kIntegerBit) == 0) {
-    // Not in [1, 10): bring it there first.
-    ProgramFloatingPointMode mode;
-    value = NormalizedValue(value.significand, value.exponent);
-    f = FieldsOf(value.significand);
-    e2 = f.exponent - kExponentBias;
+namespace {
+
+inline ScaledDigits DigitsOf(ScaledValue value) {
+  const ExtendedFields f = FieldsOf(value.significand);
+  if (f.significand == 0 || f.exponent == kExponentAllOnes) return {0, 0};
+  const int shift = std::countl_zero(f.significand);
+  const uint64_t significand = f.significand << shift;
+  const int e2 = (f.exponent == 0 ? 1 : f.exponent) - kExponentBias - shift;
+  // floor(log10 value), or one off either way.
+  int e10 = (e2 * 19728) >> 16;
+  const WidePowerOfTen* powers = WidePowersOfTen();
+  for (;;) {
+    const int n = 17 - e10;
+    if (n > kWidePowerLimit || n < -kWidePowerLimit) [[unlikely]] {
+      // Beyond the table: through a significand in [1, 10).
+      ProgramFloatingPointMode mode;
+      const ScaledValue normal = NormalizedValue(value.significand, value.exponent);
+      return DigitsOf(normal);
+    }
+    const uint64_t q = TimesPowerOfTen(significand, e2, powers[n]);
+    if (q >= kTenToThe18) {
+      ++e10;
+    } else if (q < kTenToThe17) {
+      --e10;
+    } else {
+      return {q, value.exponent + e10};
+    }
   }
-  // significand x 2^(e2 - 63) x 10^17, below 2^124, rounded to an integer.
-  const Wide p = MultiplyWide(f.significand, kTenToThe17);
-  const int shift = 63 - e2;  // 60 ... 63
-  uint64_t q = (p.high << (64 - shift)) | (p.low >> shift);
-  const uint64_t rest = p.low & ((uint64_t{1} << shift) - 1);
-  const uint64_t half = uint64_t{1} << (shift - 1);
-  if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-  int64_t exponent = value.exponent;
-  if (q >= kTenToThe18) {  // a significand just below 10, rounded up
-    q /= 10;
-    ++exponent;
-  }
-  return {q, exponent};
 }
 
+}  // namespace
+
+ScaledDigits EighteenDigitsOf(ScaledValue value) { return DigitsOf(value); }
+
 size_t WriteScaledText(char* const out, ScaledValue value, char mark) {
-  const ScaledDigits d = EighteenDigitsOf(value);
+  const ExtendedFields f = FieldsOf(value.significand);
+  if (f.significand == kIntegerBit && f.exponent == kExponentBias && value.exponent == 0) {
+    // 1, the other tail of most rows.
+    out[0] = '1';
+    out[1] = mark;
+    std::memcpy(out + 2, "00000000000000E+000", 19);
+    return 21;
+  }
+  const ScaledDigits d = DigitsOf(value);
   if (d.digits == 0) {
     out[0] = '0';
     out[1] = mark;
@@ -125,8 +193,7 @@ size_t WriteScaledText(char* const out, ScaledValue value, char mark) {
     return 21;
   }
   // Half up on the sixteenth of the 18 digits, as the rows round.
-  const uint64_t kept_and_next = d.digits / 100;
-  uint64_t kept = kept_and_next / 10 + (kept_and_next % 10 >= 5 ? 1 : 0);
+  uint64_t kept = (d.digits / 100 + 5) / 10;
   int64_t exponent = d.exponent;
   if (kept == kIntegerPowersOfTen[kTextDigits]) {
     kept = kIntegerPowersOfTen[kTextDigits - 1];

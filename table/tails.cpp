@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
-// The two tails, as docs/arithmetic.md explains at length:
+// The two tails; docs/arithmetic.md gives the method and its error bound:
 //
-//   t_k = e^-a a^k / k!          the terms, as x 10^d with x far from the
-//                                Extended range's ends;
-//   P(X <= k) = t_k Q_k,         Q_k = 1 + (k/a) Q_(k-1), forward, for k < a;
-//   P(X > k)  = t_(k+1) S_k,     S_k = 1 + a/(k+2) S_(k+1), backward from a
-//                                point where the rest no longer counts, for k >= a;
+//   t_k = e^-a a^k / k!          the terms, as x 10^E with x far from the
+//                                Extended range's ends, by the plain
+//                                recurrence x_k = x_(k-1) (a/k) for at most
+//                                33 steps from an anchor; the anchors, in
+//                                about 128 bits, from 32 rows to the next by
+//                                t_(K+32) = t_K a^32 / ((K+1) ... (K+32));
+//   P(X <= k) = t_0 + ... + t_k  for k < a, a sum in about 128 bits;
+//   P(X > k)  = t_(k+1) S_k,     S_k = 1 + a/(k+2) S_(k+1), for k >= a,
+//                                backward from a point where the rest no
+//                                longer counts, in about 128 bits where S is
+//                                large (near the mode, where its own rounding
+//                                errors would add up);
 //
-// and the other tail as 1 minus the one computed. The terms come from the
-// plain recurrence t_k = t_(k-1) a/k for at most 33 steps from an anchor,
-// which is carried in about 128 bits from 32 rows to the next by
-// t_(K+32) = t_K a^32 / ((K+1) ... (K+32)). Where Q or S is large (near the
-// mode, where their own rounding errors would add up) they are carried in
-// about 128 bits too.
+// and the other tail as 1 minus the one computed.
 #include "table/tails.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "arithmetic.h"
@@ -92,6 +95,26 @@ DoubleExtended Minus(DoubleExtended x, int64_t n) {
   return Add(x, n < 0 ? m : -m);
 }
 
+// x > 0 rounded to the nearest double (ties to even); 0 below the doubles'
+// normal range, which only the tiniest means reach.
+double DoubleOfExtended(Extended x) {
+  const ExtendedFields f = FieldsOf(x);
+  const int e2 = f.exponent - kExponentBias;
+  if (f.exponent == 0 || e2 < -1022) return 0.0;
+  uint64_t m = f.significand >> 11;
+  const uint64_t rest = f.significand & 0x7FF;
+  if (rest > 0x400 || (rest == 0x400 && (m & 1) != 0)) ++m;
+  int e = e2;
+  if (m == (uint64_t{1} << 53)) {
+    m >>= 1;
+    ++e;
+  }
+  const uint64_t bits = (static_cast<uint64_t>(e + 1023) << 52) | (m & ((uint64_t{1} << 52) - 1));
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
 bool IsZero(Extended x) {
   const ExtendedFields f = FieldsOf(x);
   return f.exponent == 0 && f.significand == 0;
@@ -107,10 +130,10 @@ int DecimalExponentEstimate(int e2) { return (e2 * 19728) >> 16; }
 // ---------------------------------------------------------------------------
 // Powers of ten.
 
-constexpr int kPowerTableLimit = 340;
+constexpr int kPowerTableLimit = kWidePowerLimit;
 
-// 10^n for |n| <= kPowerTableLimit in about 128 bits, and the Extended value of
-// each: built once, by exact steps up from 1 and quotients down.
+// 10^n for |n| <= kPowerTableLimit in about 128 bits, and the Extended value
+// nearest to each: built once, by exact steps up from 1 and quotients down.
 class PowersOfTen {
  public:
   static const PowersOfTen& Get() {
@@ -118,7 +141,8 @@ class PowersOfTen {
     return powers;
   }
   const DoubleExtended& Double(int n) const { return double_[n + kPowerTableLimit]; }
-  Extended Single(int n) const { return double_[n + kPowerTableLimit].hi; }
+  // Points at 10^0: single[n] for |n| <= kPowerTableLimit.
+  const Extended* Single() const { return single_.data() + kPowerTableLimit; }
 
  private:
   PowersOfTen() {
@@ -129,11 +153,41 @@ class PowersOfTen {
       double_[kPowerTableLimit + n] = Multiply(double_[kPowerTableLimit + n - 1], kTen, ten);
       double_[kPowerTableLimit - n] = Divide(kOneDouble, double_[kPowerTableLimit + n]);
     }
+    for (size_t i = 0; i < double_.size(); ++i) {
+      single_[i] = double_[i].hi;
+      wide_[i] = WideOf(double_[i]);
+    }
   }
+  friend const WidePowerOfTen* ::WidePowersOfTen();
+
+  // hi + lo as 128 bits, for hi > 0 normal and |lo| below half hi's last place.
+  static WidePowerOfTen WideOf(DoubleExtended x) {
+    const ExtendedFields hi = FieldsOf(x.hi), lo = FieldsOf(x.lo);
+    WidePowerOfTen w = {hi.significand, 0, hi.exponent - kExponentBias};
+    if (lo.significand == 0) return w;
+    // lo's bits from 2^-64 of hi's leading bit's place on.
+    const int shift = (hi.exponent - lo.exponent) - 64;
+    const uint64_t part = shift >= 64 ? 0 : lo.significand >> shift;
+    if (!lo.sign) {
+      w.low = part;
+    } else if (part != 0) {
+      w.low = 0 - part;
+      --w.high;
+      if ((w.high & kIntegerBit) == 0) {  // was exactly a power of two
+        w.high = (w.high << 1) | (w.low >> 63);
+        w.low <<= 1;
+        --w.power;
+      }
+    }
+    return w;
+  }
+
   std::array<DoubleExtended, 2 * kPowerTableLimit + 1> double_;
+  std::array<Extended, 2 * kPowerTableLimit + 1> single_;
+  std::array<WidePowerOfTen, 2 * kPowerTableLimit + 1> wide_;
 };
 
-// y = y' x 10^e with y' in [1, 10); returns e. y > 0 within about 10^+-330.
+// y = y' x 10^e with y' in [1, 10); returns e. y > 0 within about 10^+-690.
 int64_t NormalizeDouble(DoubleExtended& y) {
   const PowersOfTen& powers = PowersOfTen::Get();
   int e = DecimalExponentEstimate(BinaryExponentOf(y.hi));
@@ -147,6 +201,21 @@ int64_t NormalizeDouble(DoubleExtended& y) {
   }
   y = scaled;
   return e;
+}
+
+// y x 10^exponent for 10^-690 < y < 10^690 with the table of powers at
+// `tens`: its significand rounded once.
+inline ScaledValue Normalized(const Extended* tens, Extended y, int64_t exponent) {
+  int e = DecimalExponentEstimate(BinaryExponentOf(y));
+  Extended s = y * tens[-e];
+  if (s >= kTen) {
+    ++e;
+    s = y * tens[-e];
+  } else if (s < kOne) {
+    --e;
+    s = y * tens[-e];
+  }
+  return {s, exponent + e};
 }
 
 // e^h for |h| <= 2.5: the Taylor series of e^(h / 256) to its 16th power,
@@ -230,34 +299,35 @@ DoubleExtended LnOfFactorial(int64_t n) {
 // The 128 leading bits of a product of integers.
 
 
-// (first) (first + 1) ... (last) for 1 <= first <= last < 2^40, its bits
+// (first) (first + 1) ... (last) for 1 <= first <= last < 2^32, its bits
 // below the leading 128 dropped (each step loses less than 2^-127 of it).
+// Two factors at a time, whose product fits 64 bits.
 DoubleExtended ProductOfIntegers(int64_t first, int64_t last) {
-  uint64_t high = static_cast<uint64_t>(first), low = 0;
-  int shift = std::countl_zero(high);
-  high <<= shift;
-  int64_t power = -shift;  // the product is (high + low 2^-64) x 2^power, high's top bit at 2^63 ... as an integer
-  for (int64_t j = first + 1; j <= last; ++j) {
-    const Wide h = MultiplyWide(high, static_cast<uint64_t>(j));
-    const Wide l = MultiplyWide(low, static_cast<uint64_t>(j));
-    const uint64_t p0 = l.low;
+  uint64_t high = 1, low = 0;
+  int64_t power = 63;  // the product is (high + low 2^-64) x 2^(power - 63)
+  high <<= 63;
+  for (int64_t j = first; j <= last; j += 2) {
+    const uint64_t factor = static_cast<uint64_t>(j) * static_cast<uint64_t>(j < last ? j + 1 : 1);
+    if (factor == 1) continue;
+    const Wide h = MultiplyWide(high, factor);
+    const Wide l = MultiplyWide(low, factor);
     const uint64_t p1 = l.high + h.low;
     const uint64_t p2 = h.high + (p1 < h.low ? 1 : 0);
-    // p2 p1 p0 is high:low x j; keep its leading 128 bits.
-    const int lead = std::countl_zero(p2);  // p2 != 0: high >= 2^63 and j >= 2
+    // p2 p1 l.low is (high:low) x factor, p2 != 0; keep its leading 128 bits.
+    const int lead = std::countl_zero(p2);
     if (lead == 0) {
       high = p2;
       low = p1;
     } else {
       high = (p2 << lead) | (p1 >> (64 - lead));
-      low = (p1 << lead) | (p0 >> (64 - lead));
+      low = (p1 << lead) | (l.low >> (64 - lead));
     }
     power += 64 - lead;
   }
-  const Extended hi = ExtendedFromSignificand(false, high, static_cast<int>(power));
+  const Extended hi = ExtendedFromSignificand(false, high, static_cast<int>(power - 126));
   if (low == 0) return {hi, Extended{}};
   const int s = std::countl_zero(low);
-  const Extended lo = ExtendedFromSignificand(false, low << s, static_cast<int>(power - 64 - s));
+  const Extended lo = ExtendedFromSignificand(false, low << s, static_cast<int>(power - 126 - 64 - s));
   return FastTwoSum(hi, lo);
 }
 
@@ -266,41 +336,42 @@ DoubleExtended ProductOfIntegers(int64_t first, int64_t last) {
 // ---------------------------------------------------------------------------
 // Shared with the text and log10 code.
 
-Extended ExtendedOfDouble(double d) {
-  uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  const bool negative = (bits >> 63) != 0;
-  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-  uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
-  if (exponent == 0 && fraction == 0) return negative ? -Extended{} : Extended{};
-  int power;
-  if (exponent == 0) {  // subnormal double
-    const int shift = std::countl_zero(fraction);
-    fraction <<= shift;
-    power = -1022 - 52 - (shift - 11);
-    return ExtendedFromSignificand(negative, fraction, power - 11);
+const WidePowerOfTen* WidePowersOfTen() { return PowersOfTen::Get().wide_.data() + kPowerTableLimit; }
+
+namespace {
+
+// The conversion is exact in both: the x87 loads a double itself, without
+// a trip through memory; the software builds its fields.
+template <class T>
+T ExactlyFromDouble(double d) {
+  if constexpr (std::is_same_v<T, long double>) {
+    return static_cast<long double>(d);
+  } else {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+    if (exponent == 0 && fraction == 0) return ExtendedFrom({negative, 0, 0});
+    if (exponent == 0) {  // a subnormal double
+      const int shift = std::countl_zero(fraction);
+      return ExtendedFromSignificand(negative, fraction << shift, -1074 - shift);
+    }
+    return ExtendedFromSignificand(negative, (fraction | (uint64_t{1} << 52)) << 11, exponent - 1023 - 63);
   }
-  power = exponent - 1023 - 52;
-  return ExtendedFromSignificand(negative, (fraction | (uint64_t{1} << 52)) << 11, power - 11);
 }
 
+}  // namespace
+
+Extended ExtendedOfDouble(double d) { return ExactlyFromDouble<Extended>(d); }
+
 ScaledValue NormalizedValue(Extended y, int64_t exponent) {
-  const PowersOfTen& powers = PowersOfTen::Get();
-  int e = DecimalExponentEstimate(BinaryExponentOf(y));
-  if (e > kPowerTableLimit || e < -kPowerTableLimit) {
-    DoubleExtended wide = {y, Extended{}};
-    ScaledDouble far = ScaledDoubleOf(wide);
+  const int e = DecimalExponentEstimate(BinaryExponentOf(y));
+  if (e > kPowerTableLimit - 1 || e < -kPowerTableLimit + 1) {
+    const ScaledDouble far = ScaledDoubleOf({y, Extended{}});
     return {far.value.hi, exponent + far.exponent};
   }
-  Extended s = y * powers.Single(-e);
-  if (s >= kTen) {
-    ++e;
-    s = y * powers.Single(-e);
-  } else if (s < kOne) {
-    --e;
-    s = y * powers.Single(-e);
-  }
-  return {s, exponent + e};
+  return Normalized(PowersOfTen::Get().Single(), y, exponent);
 }
 
 namespace {
@@ -364,38 +435,49 @@ class Tails::Stream {
   void StartAtZero();
   void StartAt(int64_t k);
   void Refill();
+  void RefillFar();
   void Jump();
-  DoubleExtended AdvanceQ(Extended k, DoubleExtended q) const;
   DoubleExtended QAt(int64_t k) const;
+  Extended RatioAt(int64_t j);
   void ComputeS(int64_t first);
   Extended SAt(int64_t k) {
-    if (k < s_first_ || k >= s_first_ + static_cast<int64_t>(s_.size())) ComputeS(k);
+    if (k >= s_first_ + static_cast<int64_t>(s_.size())) ComputeS(k);
     return s_[static_cast<size_t>(k - s_first_)];
   }
-  static ScaledValue Complement(ScaledValue v);
+  ScaledValue Complement(Extended significand, int64_t exponent) const;
 
   Extended a_;
   Halves a_halves_;
   bool zero_;
-  // a = mean_ x 10^mean_exponent_, mean_ in [1, 10) unless a itself is
-  // between 1 and 10^9 (then mean_ = a).
+  // The terms' factor a/k is mean_.hi / k x 10^mean_exponent_: mean_ is a
+  // itself from 10^-10 to the largest mean, and a in [1, 10) with its own
+  // exponent below.
   DoubleExtended mean_;
   int64_t mean_exponent_ = 0;
+  double mean_double_ = 0;  // a, rounded to a double
+  Extended far_start_;  // 2^11 a: from k + 2 on, S_k is near 1
   DoubleExtended mean_to_32_;  // mean_^32 = mean_to_32_ x 10^mean_to_32_exponent_
   int64_t mean_to_32_exponent_ = 0;
   int64_t lower_end_;  // the first k >= a: below it the lower tail is summed
+  const PowersOfTen& powers_ = PowersOfTen::Get();
+  const Extended* tens_ = powers_.Single();
 
   // t_anchor_k_ = anchor_ x 10^anchor_exponent_.
   int64_t anchor_k_ = 0;
   DoubleExtended anchor_;
   int64_t anchor_exponent_ = 0;
 
-  DoubleExtended q_;  // Q of the last lower row, q_k_
-  int64_t q_k_ = 0;
+  // P(X <= anchor_k_) x 10^-anchor_exponent_, while rows are on the lower side.
+  DoubleExtended lower_;
+
+  // ratios_[i] = mean_.hi / (ratio_first_ + i), computed once for the
+  // terms and for S.
+  std::vector<Extended> ratios_;
+  int64_t ratio_first_ = 1;
 
   std::vector<Extended> s_;  // S_k for k = s_first_ ...
   int64_t s_first_ = 0;
-  int64_t s_reach_ = 256;  // how many S a block holds
+  int64_t s_reach_ = 64;  // how many S a block holds
 
   TailPair pairs_[kRowsPerAnchor];
   int next_ = 0;
@@ -406,18 +488,21 @@ class Tails::Stream {
 Tails::Stream::Stream(Extended a, int64_t first) : a_(a), a_halves_(Split(a)), zero_(IsZero(a)) {
   if (zero_) return;
   ProgramFloatingPointMode mode;
-  // The mean as mean_ x 10^mean_exponent_.
-  if (a >= kOne && a <= ExtendedConstant(0xEE6B280000000000, -34)) {  // 10^9
+  if (a >= ExtendedConstant(0xDBE6FECEBDEDD5BF, -97)) {  // 10^-10, rounded up
     mean_ = {a, Extended{}};
   } else {
+    // Far below 1, a/k would drift x beyond the powers' table within 32
+    // rows: a's own significand in [1, 10) and its exponent apart.
     const ExtendedFields f = FieldsOf(a);
-    int64_t e2 = (f.exponent == 0 ? 1 : f.exponent) - kExponentBias;
+    const int64_t e2 = (f.exponent == 0 ? 1 : f.exponent) - kExponentBias;
     const int shift = std::countl_zero(f.significand);
     const ScaledDouble scaled =
         DecimalOfBinary(ExtendedFromSignificand(false, f.significand << shift, -63), e2 - shift);
     mean_ = scaled.value;
     mean_exponent_ = scaled.exponent;
   }
+  mean_double_ = DoubleOfExtended(a);
+  far_start_ = a * ExtendedConstant(uint64_t{1} << 63, 11 - 63);
   mean_to_32_ = mean_;
   mean_to_32_exponent_ = NormalizeDouble(mean_to_32_);
   for (int i = 0; i < 5; ++i) {
@@ -444,36 +529,36 @@ Tails::Stream::Stream(Extended a, int64_t first) : a_(a), a_halves_(Split(a)), z
 // t_0 = e^-a = 10^(-a log10 e).
 void Tails::Stream::StartAtZero() {
   anchor_k_ = 0;
-  q_ = kOneDouble;
-  q_k_ = 0;
-  if (a_ < ExtendedConstant(uint64_t{1} << 63, -70 - 63)) {  // e^-a = 1 - a rounds to 1 in 128 bits' reach
+  ratio_first_ = 1;
+  if (a_ < ExtendedConstant(uint64_t{1} << 63, -70 - 63)) {  // e^-a = 1 - a is 1 to 128 bits
     anchor_ = kOneDouble;
     anchor_exponent_ = 0;
-    return;
+  } else {
+    const Log10OfE c = LogOfEToBaseTen();
+    const DoubleExtended p1 = TwoProduct(c.part[0], a_, a_halves_);
+    const DoubleExtended p2 = TwoProduct(c.part[1], a_, a_halves_);
+    const Extended p3 = a_ * c.part[2];
+    // a log10 e = n + g with an integer n and |g| < 1.
+    const Extended n = RoundToInteger(p1.hi);
+    DoubleExtended g = TwoSum(p1.hi - n, p2.hi);  // p1.hi - n is exact
+    g = Add(g, p1.lo);
+    g = Add(g, p2.lo);
+    g = Add(g, p3);
+    // e^-a = 10^(-n - g) = 10^w x 10^(-n - j), w = j - g in [0, 1).
+    const int64_t j = g.hi > Extended{} ? 1 : 0;
+    const DoubleExtended w = j == 1 ? Add(Negated(g), kOne) : Negated(g);
+    anchor_ = TenToThe(w);
+    anchor_exponent_ = -IntegerOf(n) - j;
+    if (anchor_.hi >= kTen) {
+      anchor_ = Divide(anchor_, DoubleExtended{kTen, Extended{}});
+      ++anchor_exponent_;
+    }
   }
-  const Log10OfE c = LogOfEToBaseTen();
-  const DoubleExtended p1 = TwoProduct(c.part[0], a_, a_halves_);
-  const DoubleExtended p2 = TwoProduct(c.part[1], a_, a_halves_);
-  const Extended p3 = a_ * c.part[2];
-  // a log10 e = n + g with an integer n and |g| < 1.
-  const Extended n = RoundToInteger(p1.hi);
-  DoubleExtended g = TwoSum(p1.hi - n, p2.hi);  // p1.hi - n is exact
-  g = Add(g, p1.lo);
-  g = Add(g, p2.lo);
-  g = Add(g, p3);
-  // e^-a = 10^(-n - g) = 10^w x 10^(-n - j), w = j - g in [0, 1).
-  int64_t j = 0;
-  if (g.hi > Extended{}) j = 1;
-  const DoubleExtended w = j == 1 ? Add(Negated(g), kOne) : Negated(g);
-  anchor_ = TenToThe(w);
-  anchor_exponent_ = -IntegerOf(n) - j;
-  if (anchor_.hi >= kTen) {
-    anchor_ = Divide(anchor_, DoubleExtended{kTen, Extended{}});
-    ++anchor_exponent_;
-  }
+  lower_ = anchor_;  // P(X <= 0) = t_0
 }
 
-// t_k from ln t_k = -a + k ln a - ln k!, the first part as at k = 0.
+// t_k from ln t_k = -a + k ln a - ln k!, the first part as at k = 0; and
+// P(X <= k) = t_k (1 + k/a + k(k-1)/a^2 + ...) for k < a.
 void Tails::Stream::StartAt(int64_t k) {
   StartAtZero();
   const Extended kx = ExtendedOfInteger(static_cast<uint64_t>(k));
@@ -481,28 +566,16 @@ void Tails::Stream::StartAt(int64_t k) {
   // To base 10: log / ln 10 = e + w, w in [0, 1).
   log = Divide(log, LnOfTen());
   const int64_t e = FloorOf(log);
-  const DoubleExtended w = Minus(log, e);
-  anchor_ = Multiply(anchor_, TenToThe(w));
+  anchor_ = Multiply(anchor_, TenToThe(Minus(log, e)));
   anchor_exponent_ += e + NormalizeDouble(anchor_);
   anchor_k_ = k;
-  if (k < lower_end_) {
-    q_ = QAt(k);
-    q_k_ = k;
-  }
+  ratio_first_ = k + 1;
+  if (k < lower_end_) lower_ = Multiply(anchor_, QAt(k));
 }
 
-// Q_k = 1 + (k/a) Q_(k-1).
-DoubleExtended Tails::Stream::AdvanceQ(Extended k, DoubleExtended q) const {
-  if (q.hi < kTwo) return {kOne + (k / a_) * q.hi, Extended{}};
-  // k / a in 128 bits: its remainder k - (k/a) a is exact.
-  const Extended r = k / a_;
-  const DoubleExtended p = TwoProduct(r, a_, a_halves_);
-  const DoubleExtended ratio = FastTwoSum(r, ((k - p.hi) - p.lo) / a_);
-  return Add(Multiply(ratio, q), kOne);
-}
-
-// Q_k on its own: 1 + (k/a)(1 + ((k-1)/a)(1 + ...)), from the inside out,
-// starting where the products of the ratios no longer count.
+// Q_k = P(X <= k) / t_k = 1 + (k/a)(1 + ((k-1)/a)(1 + ...)), from the inside
+// out, starting where the products of the ratios no longer count; in about
+// 128 bits once it passes 2.
 DoubleExtended Tails::Stream::QAt(int64_t k) const {
   int64_t depth = 0;
   Extended product = kOne;
@@ -515,8 +588,25 @@ DoubleExtended Tails::Stream::QAt(int64_t k) const {
     if (product < tiny * (kOne - ratio)) break;
   }
   DoubleExtended q = kOneDouble;
-  for (int64_t j = depth - 1; j >= 0; --j) q = AdvanceQ(ExtendedOfInteger(static_cast<uint64_t>(k - j)), q);
+  for (int64_t j = depth - 1; j >= 0; --j) {
+    const Extended n = ExtendedOfInteger(static_cast<uint64_t>(k - j));
+    if (q.hi < kTwo) {
+      q = {kOne + (n / a_) * q.hi, Extended{}};
+    } else {
+      // n / a in 128 bits: its remainder n - (n/a) a is exact.
+      const Extended r = n / a_;
+      const DoubleExtended p = TwoProduct(r, a_, a_halves_);
+      q = Add(Multiply(FastTwoSum(r, ((n - p.hi) - p.lo) / a_), q), kOne);
+    }
+  }
   return q;
+}
+
+// mean_.hi / j, for j from the first row's on.
+Extended Tails::Stream::RatioAt(int64_t j) {
+  while (j - ratio_first_ >= static_cast<int64_t>(ratios_.size()))
+    ratios_.push_back(mean_.hi / ExtendedOfInteger(static_cast<uint64_t>(ratio_first_ + ratios_.size())));
+  return ratios_[static_cast<size_t>(j - ratio_first_)];
 }
 
 // S_k for a block of rows from `first` on: S_N = 1 far enough out, then
@@ -528,13 +618,10 @@ void Tails::Stream::ComputeS(int64_t first) {
   const Extended tiny = ExtendedConstant(uint64_t{1} << 63, -80 - 63);
   Extended product = kOne;
   int64_t n = last;
-  Extended j = ExtendedOfInteger(static_cast<uint64_t>(n + 2));
-  Extended ratio = a_ / j;
   for (;; ++n) {
-    product = product * ratio;
-    j = j + kOne;
-    ratio = a_ / j;  // a / (n + 3)
-    if (ratio < kOne && product < tiny * (kOne - ratio)) break;
+    product = product * RatioAt(n + 2);
+    const Extended next = RatioAt(n + 3);
+    if (next < kOne && product < tiny * (kOne - next)) break;
   }
   ++n;
   s_.resize(static_cast<size_t>(s_reach_));
@@ -552,27 +639,33 @@ void Tails::Stream::ComputeS(int64_t first) {
       s = Add(Divide(Multiply(s, a_, a_halves_), j2), kOne);
       plain = s.hi;
     } else {
-      plain = kOne + (a_ / j2) * plain;
+      plain = kOne + RatioAt(j + 2) * plain;
     }
     if (j <= last) s_[static_cast<size_t>(j - first)] = plain;
     j2 = j2 - kOne;
   }
   // The next block as long as twice this one's look ahead, within bounds.
-  s_reach_ = std::clamp<int64_t>(2 * (n - last), 256, int64_t{1} << 16);
+  s_reach_ = std::clamp<int64_t>(2 * (n - last), 64, int64_t{1} << 16);
 }
 
-ScaledValue Tails::Stream::Complement(ScaledValue v) {
-  if (IsZero(v.significand)) return {kOne, 0};
-  if (v.exponent >= 0) return {Extended{}, 0};
-  if (v.exponent < -21) return {kOne, 0};  // 1 - v rounds to 1
-  const Extended w = kOne - v.significand / kTenToThe[-v.exponent];
-  if (!(w < kOne)) return {kOne, 0};
+// 1 - v for 0 <= v <= 1, from v's significand as it stands (in a register:
+// its fields are not read, which would cost the x87 a trip through memory).
+ScaledValue Tails::Stream::Complement(Extended significand, int64_t exponent) const {
+  // v < 10^-21: 1 - v rounds to 1. (The significand is below 10^700.)
+  if (exponent < -kPowerTableLimit - 22) return {kOne, 0};
+  if (exponent > kPowerTableLimit) {
+    const ScaledValue v = NormalizedValue(significand, exponent);
+    return Complement(v.significand, v.exponent);
+  }
+  const Extended v = significand * tens_[exponent];
+  if (v < ExtendedConstant(0xBCE5086492111AEB, -130)) return {kOne, 0};  // 10^-20
+  const Extended w = kOne - v;
   if (!(w > Extended{})) return {Extended{}, 0};
-  return NormalizedValue(w, 0);
+  return {w, 0};
 }
 
 // The next 32 rows: terms x_i = t_(K+i) / 10^(anchor_exponent_ + i mean_exponent_)
-// by the plain recurrence, each row's tail from them, then the next anchor.
+// by the plain recurrence, each row's tails from them, then the next anchor.
 void Tails::Stream::Refill() {
   next_ = 0;
   count_ = kRowsPerAnchor;
@@ -581,34 +674,78 @@ void Tails::Stream::Refill() {
     return;
   }
   for (;;) {
-    Extended x[kRowsPerAnchor + 2];
-    x[0] = anchor_.hi;
-    Extended k = ExtendedOfInteger(static_cast<uint64_t>(anchor_k_));
-    for (int i = 1; i <= kRowsPerAnchor + 1; ++i) {
-      k = k + kOne;
-      x[i] = x[i - 1] * (mean_.hi / k);
-    }
-    k = ExtendedOfInteger(static_cast<uint64_t>(anchor_k_));
-    for (int i = 1; i <= kRowsPerAnchor; ++i) {
-      k = k + kOne;
-      const int64_t row = anchor_k_ + i;
-      TailPair& pair = pairs_[i - 1];
-      if (row < lower_end_) {
-        q_ = AdvanceQ(k, q_);
-        q_k_ = row;
-        pair.at_most = NormalizedValue(x[i] * q_.hi, anchor_exponent_ + i * mean_exponent_);
-        pair.above = Complement(pair.at_most);
-      } else {
-        pair.above = NormalizedValue(x[i + 1] * SAt(row), anchor_exponent_ + (i + 1) * mean_exponent_);
-        pair.at_most = Complement(pair.above);
+    const int64_t base = anchor_k_;
+    const int64_t exponent = anchor_exponent_;
+    if (base + 1 >= lower_end_ && ExtendedOfInteger(static_cast<uint64_t>(base + 3)) >= far_start_) {
+      RefillFar();
+    } else {
+      // Keep the ratios from this anchor on.
+      if (base + 1 - ratio_first_ >= 4096) {
+        ratios_.erase(ratios_.begin(), ratios_.begin() + (base + 1 - ratio_first_));
+        ratio_first_ = base + 1;
+      }
+      RatioAt(base + kRowsPerAnchor + 1);
+      const Extended* ratio = ratios_.data() + (base + 1 - ratio_first_) - 1;  // ratio[i] = a/(base + i)
+      Extended x[kRowsPerAnchor + 2];
+      x[0] = anchor_.hi;
+      for (int i = 1; i <= kRowsPerAnchor + 1; ++i) x[i] = x[i - 1] * ratio[i];
+      int i = 1;
+      // Lower side: P(X <= k) summed, P(X > k) as 1 minus it.
+      for (; i <= kRowsPerAnchor && base + i < lower_end_; ++i) {
+        lower_ = Add(lower_, x[i]);
+        pairs_[i - 1] = {{lower_.hi, exponent}, Complement(lower_.hi, exponent)};
+      }
+      // Upper side: P(X > k) = t_(k+1) S_k, P(X <= k) as 1 minus it.
+      for (; i <= kRowsPerAnchor; ++i) {
+        const Extended above = x[i + 1] * SAt(base + i);
+        pairs_[i - 1] = {Complement(above, exponent), {above, exponent}};
       }
     }
     Jump();
+    if (base + kRowsPerAnchor < lower_end_) {
+      // The sum in the next anchor's scale.
+      lower_ = Multiply(lower_, powers_.Double(static_cast<int>(exponent - anchor_exponent_)));
+    }
     if (skip_ < kRowsPerAnchor) break;
     skip_ -= kRowsPerAnchor;
   }
   next_ = static_cast<int>(skip_);
   skip_ = 0;
+}
+
+// Far above the mean, where a/(k+2) < 2^-11: R_k = S_k - 1 < 2^-10, so R_k
+// in double arithmetic is within 2^-62 of S_k, and only the terms and
+// t_(k+1) (1 + R_k) need the Extended format.
+void Tails::Stream::RefillFar() {
+  const int64_t base = anchor_k_;
+  // R_N = 0 where the ratios' product from row base + 32 on is below 2^-80:
+  // R_(base+32) is then within 2^-79 of its value.
+  double ratio[kRowsPerAnchor + 64];  // ratio[j] = a/(base + j), j >= 3
+  double product = 1;
+  int n = kRowsPerAnchor;
+  for (int j = 3; j <= kRowsPerAnchor + 1; ++j) ratio[j] = mean_double_ / static_cast<double>(base + j);
+  for (;; ++n) {
+    ratio[n + 2] = mean_double_ / static_cast<double>(base + n + 2);
+    product *= ratio[n + 2];
+    if (product < 0x1p-80 || n + 3 == kRowsPerAnchor + 64) break;
+  }
+  double r[kRowsPerAnchor + 1];
+  double rest = 0;  // R_k = a/(k+2) (1 + R_(k+1))
+  for (int k = n - 1; k >= 1; --k) {
+    rest = ratio[k + 2] * (1 + rest);
+    if (k <= kRowsPerAnchor) r[k] = rest;
+  }
+  // The terms, each row's P(X > k) = t_(k+1) S_k as it comes.
+  Extended x = anchor_.hi;
+  Extended k = ExtendedOfInteger(static_cast<uint64_t>(base + 1));
+  x = x * (mean_.hi / k);
+  for (int i = 1; i <= kRowsPerAnchor; ++i) {
+    k = k + kOne;
+    x = x * (mean_.hi / k);
+    const Extended above = x + x * ExtendedOfDouble(r[i]);
+    const int64_t exponent = anchor_exponent_ + (i + 1) * mean_exponent_;
+    pairs_[i - 1] = {Complement(above, exponent), {above, exponent}};
+  }
 }
 
 // t_(K+32) = t_K a^32 / ((K+1) ... (K+32)).

@@ -25,9 +25,21 @@ Extended ExtendedOfDouble(double d);
 // ln m to about the last place of a double, for m in [1/2, 2].
 double RoughLn(Extended m);
 
+// 10^n = (high x 2^64 + low) x 2^(power - 127) for |n| <= kWidePowerLimit,
+// high's top bit set, its bits beyond the 128 dropped (less than 2^-126 of
+// it, the table being built from 10^n in about 128 bits).
+struct WidePowerOfTen {
+  uint64_t high, low;
+  int32_t power;
+};
+inline constexpr int kWidePowerLimit = 700;
+// Points at 10^0: [n] for |n| <= kWidePowerLimit.
+const WidePowerOfTen* WidePowersOfTen();
+
 // The 18-digit decimal form of a ScaledValue: value = digits x 10^(exponent - 17)
-// with digits in [10^17, 10^18), digits the value's significand x 10^17
-// rounded to the nearest integer (ties to even), exactly; 0 and 0 for 0.
+// with digits in [10^17, 10^18), digits the value x 10^(17 - exponent)
+// rounded to the nearest integer (ties to even), to within 2^-120 of the
+// value; 0 and 0 for 0.
 struct ScaledDigits {
   uint64_t digits;
   int64_t exponent;

@@ -95,12 +95,14 @@ void ReadDigits(const char* text, Decimal& d) {
 double RelativeError(ScaledValue v, Decimal& exact) {
   const bool zero = FieldsOf(v.significand).significand == 0;
   if (exact.zero || zero) return exact.zero == zero ? 0.0 : std::numeric_limits<double>::infinity();
+  // The significand need not lie in [1, 10): the exponents may differ.
   const int64_t shift = v.exponent - exact.exponent;
-  if (shift < -1 || shift > 1) return std::numeric_limits<double>::infinity();
-  Number ours;
+  if (shift < -5000 || shift > 5000) return std::numeric_limits<double>::infinity();
+  Number ours, power(20000);
   SetExtended(ours, v.significand);
-  if (shift == 1) mpfr_mul_ui(ours, ours, 10, MPFR_RNDN);
-  if (shift == -1) mpfr_div_ui(ours, ours, 10, MPFR_RNDN);
+  mpfr_ui_pow_ui(power, 10, static_cast<unsigned long>(shift < 0 ? -shift : shift), MPFR_RNDN);  // exact
+  if (shift > 0) mpfr_mul(ours, ours, power, MPFR_RNDN);
+  if (shift < 0) mpfr_div(ours, ours, power, MPFR_RNDN);
   mpfr_sub(ours, ours, exact.m, MPFR_RNDN);
   mpfr_div(ours, ours, exact.m, MPFR_RNDN);
   return std::fabs(mpfr_get_d(ours, MPFR_RNDN));
@@ -273,6 +275,49 @@ TEST_F(TailsTest, RandomMeansAndKAreWithinTheirBound) {
   std::ostringstream text;
   text << worst;
   RecordProperty("worst_relative_error", text.str());
+}
+
+// Every build computes the same bits: the x87 and the software arithmetic,
+// and processors without the x87, since every step is one correctly rounded
+// operation of the arithmetic, integer code, or double arithmetic of its own.
+// The digest of these streams' values (significand bits and exponent of both
+// tails, every row) is the one the x87 build gave when it was written; a
+// build that gives another differs from it in some bit. (When the method
+// changes on purpose, take the new digest from one build and see the others
+// give it too.)
+TEST_F(TailsTest, EveryBuildGivesTheSameBits) {
+  struct Stream {
+    ExtendedFields a;
+    int64_t first, rows;
+  };
+  const Stream streams[] = {
+      {Bits(false, 1, -1), 1, 200},                       // 0.5
+      {Bits(false, 5, 0), 1, 40000},                      // 5: near, then far above the mean
+      {Bits(false, 5, 0), 999000, 2000},                  // 5, from far out
+      {Bits(false, 11000, 0), 1, 30248},                  // 11000: the rows of the non-zero table
+      {Bits(false, 1000000, 0), 998000, 4000},            // 10^6 around its mode
+      {Bits(false, 0xBCE5086492111AEB, -130), 1, 100},    // 1E-20, nearest
+      {Bits(false, 0x8AC7230489E80000, 0), 2147483000, 647},  // 10^19, the last rows
+  };
+  uint64_t digest = 0xCBF29CE484222325;  // FNV-1a
+  auto mix = [&digest](const void* data, size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) digest = (digest ^ bytes[i]) * 0x100000001B3;
+  };
+  ProgramFloatingPointMode mode;
+  for (const Stream& stream : streams) {
+    Tails tails(ExtendedFrom(stream.a), stream.first);
+    for (int64_t i = 0; i < stream.rows; ++i) {
+      const TailPair pair = tails.Next();
+      for (const ScaledValue& value : {pair.at_most, pair.above}) {
+        const ExtendedFields f = FieldsOf(value.significand);
+        mix(&f.significand, sizeof f.significand);
+        mix(&f.exponent, sizeof f.exponent);
+        mix(&value.exponent, sizeof value.exponent);
+      }
+    }
+  }
+  EXPECT_EQ(digest, 0xD9EAC08C8D2481FCu) << std::hex << "digest 0x" << digest;
 }
 
 // ---------------------------------------------------------------------------

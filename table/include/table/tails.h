@@ -10,7 +10,7 @@
 // its own.
 //
 //   a = 1,  k = 30:  P(X <= k) -> "1.00000000000000E+000"
-//                    P(X > k)  -> "4.61841881866444E-035"
+//                    P(X > k)  -> "4.61804746102719E-035"
 //   a = 5,  k = 1:   P(X <= k) -> "4.04276819945128E-002"
 //                    P(X > k)  -> "9.59572318005487E-001"
 //   a = 0,  any k:   P(X <= k) -> "1.00000000000000E+000", P(X > k) -> "0.00000000000000E+000"
@@ -29,8 +29,10 @@
 
 #include "table/table.h"
 
-// significand x 10^exponent: the significand is +0 (the value 0) or lies in
-// [1, 10).
+// significand x 10^exponent, the significand +0 (the value 0) or positive
+// and finite, not necessarily in [1, 10): the tails come with the exponent
+// of the anchor their terms started from, and their text and logarithm put
+// the significand into [1, 10) themselves.
 struct ScaledValue {
   Extended significand;
   int64_t exponent;
@@ -78,9 +80,12 @@ inline constexpr size_t kScaledTextCapacity = 40;
 
 // The value with 15 significant digits as the rows write theirs: the first
 // digit, the mark, 14 digits, "E", the exponent's sign and at least three of
-// its digits. Rounded half up on its 18-digit form, as the rows are.
+// its digits. Rounded half up on its 18-digit form, as the rows are; the
+// 18 digits come from the exact product of the significand with a 128-bit
+// power of ten, so that they are the value's own.
 //   {1, 0}         -> "1.00000000000000E+000"     {+0, 0} -> "0.00000000000000E+000"
-//   {4.618..., -35} -> "4.61841881866444E-035"    {1, -5565709} -> "1.00000000000000E-5565709"
+//   {4.618..., -35} -> "4.61804746102719E-035"    {1, -5565709} -> "1.00000000000000E-5565709"
+//   {250, -5}      -> "2.50000000000000E-003"
 // Writes into `out` (kScaledTextCapacity bytes) and returns the length.
 size_t WriteScaledText(char* out, ScaledValue value, char mark);
 // The same with DecimalMark().
