@@ -50,25 +50,11 @@ constexpr Extended kOneAndAHalf = ExtendedConstant(0xC000000000000000, -63);
 constexpr Extended kTwo = ExtendedConstant(uint64_t{1} << 63, -62);
 constexpr DoubleExtended kOneDouble = {kOne, Extended{}};
 
-// The constants' parts: each the Extended value nearest to what the parts
-// before it leave (a test recomputes them with MPFR).
-DoubleExtended Pair(bool negative_low, uint64_t high, int high_power, uint64_t low, int low_power) {
-  return {ExtendedFromSignificand(false, high, high_power), ExtendedFromSignificand(negative_low, low, low_power)};
-}
-// log10 e in three parts: a x log10 e for a up to 10^19 must be right to
-// about 10^-21, far below the last place of two parts.
-struct Log10OfE {
-  Extended part[3];
-};
-Log10OfE LogOfEToBaseTen() {
-  return {{ExtendedFromSignificand(false, 0xDE5BD8A937287195, -65),
-           ExtendedFromSignificand(false, 0xD56EAABEB4CF70C9, -131),
-           ExtendedFromSignificand(true, 0x8E5CFEDD1B2EFEE3, -200)}};
-}
-DoubleExtended LnOfTen() { return Pair(true, 0x935D8DDDAAA8AC17, -62, 0xAD494EA3E967AEB9, -129); }
-DoubleExtended Log10OfTwo() { return Pair(true, 0x9A209A84FBCFF799, -65, 0xE0ED4CA7E906DD10, -130); }
-DoubleExtended LnOfTwo() { return Pair(true, 0xB17217F7D1CF79AC, -64, 0xD871319FF0342543, -130); }
-DoubleExtended HalfLnOfTwoPi() { return Pair(true, 0xEB3F8E4325F5A535, -64, 0xD686DFFD77CDBFB8, -129); }
+DoubleExtended Pair(const ConstantParts& c) { return {c.part[0], c.part[1]}; }
+DoubleExtended LnOfTen() { return Pair(TailConstant(TailConstantName::kLnOfTen)); }
+DoubleExtended Log10OfTwo() { return Pair(TailConstant(TailConstantName::kLog10OfTwo)); }
+DoubleExtended LnOfTwo() { return Pair(TailConstant(TailConstantName::kLnOfTwo)); }
+DoubleExtended HalfLnOfTwoPi() { return Pair(TailConstant(TailConstantName::kHalfLnOfTwoPi)); }
 
 // ---------------------------------------------------------------------------
 // Integers and Extended values.
@@ -336,6 +322,31 @@ DoubleExtended ProductOfIntegers(int64_t first, int64_t last) {
 // ---------------------------------------------------------------------------
 // Shared with the text and log10 code.
 
+ConstantParts TailConstant(TailConstantName name) {
+  // Each part is the Extended value nearest to what the parts before it
+  // leave of the constant.
+  const auto parts = [](bool n0, uint64_t s0, int p0, bool n1, uint64_t s1, int p1, bool n2 = false,
+                        uint64_t s2 = 0, int p2 = 0) {
+    return ConstantParts{{ExtendedFromSignificand(n0, s0, p0), ExtendedFromSignificand(n1, s1, p1),
+                          s2 == 0 ? Extended{} : ExtendedFromSignificand(n2, s2, p2)}};
+  };
+  switch (name) {
+    case TailConstantName::kLog10OfE:
+      // a x log10 e for a up to 10^19 must be right to about 10^-21, beyond
+      // the last place of two parts.
+      return parts(false, 0xDE5BD8A937287195, -65, false, 0xD56EAABEB4CF70C9, -131, true, 0x8E5CFEDD1B2EFEE3, -200);
+    case TailConstantName::kLnOfTen:
+      return parts(false, 0x935D8DDDAAA8AC17, -62, true, 0xAD494EA3E967AEB9, -129);
+    case TailConstantName::kLog10OfTwo:
+      return parts(false, 0x9A209A84FBCFF799, -65, true, 0xE0ED4CA7E906DD10, -130);
+    case TailConstantName::kLnOfTwo:
+      return parts(false, 0xB17217F7D1CF79AC, -64, true, 0xD871319FF0342543, -130);
+    case TailConstantName::kHalfLnOfTwoPi:
+      return parts(false, 0xEB3F8E4325F5A535, -64, true, 0xD686DFFD77CDBFB8, -129);
+  }
+  return {};
+}
+
 const WidePowerOfTen* WidePowersOfTen() { return PowersOfTen::Get().wide_.data() + kPowerTableLimit; }
 
 namespace {
@@ -534,7 +545,7 @@ void Tails::Stream::StartAtZero() {
     anchor_ = kOneDouble;
     anchor_exponent_ = 0;
   } else {
-    const Log10OfE c = LogOfEToBaseTen();
+    const ConstantParts c = TailConstant(TailConstantName::kLog10OfE);
     const DoubleExtended p1 = TwoProduct(c.part[0], a_, a_halves_);
     const DoubleExtended p2 = TwoProduct(c.part[1], a_, a_halves_);
     const Extended p3 = a_ * c.part[2];
@@ -653,9 +664,11 @@ void Tails::Stream::ComputeS(int64_t first) {
 ScaledValue Tails::Stream::Complement(Extended significand, int64_t exponent) const {
   // v < 10^-21: 1 - v rounds to 1. (The significand is below 10^700.)
   if (exponent < -kPowerTableLimit - 22) return {kOne, 0};
-  if (exponent > kPowerTableLimit) {
-    const ScaledValue v = NormalizedValue(significand, exponent);
-    return Complement(v.significand, v.exponent);
+  if (exponent < -kPowerTableLimit || exponent > kPowerTableLimit) {
+    const ScaledValue v = NormalizedValue(significand, exponent);  // [1, 10)
+    if (v.exponent < -21) return {kOne, 0};
+    significand = v.significand;
+    exponent = v.exponent;
   }
   const Extended v = significand * tens_[exponent];
   if (v < ExtendedConstant(0xBCE5086492111AEB, -130)) return {kOne, 0};  // 10^-20

@@ -25,6 +25,14 @@ Extended ExtendedOfDouble(double d);
 // ln m to about the last place of a double, for m in [1/2, 2].
 double RoughLn(Extended m);
 
+// The constants the tails use, as sums of Extended values (the third part
+// +0 where two are enough).
+enum class TailConstantName { kLog10OfE, kLnOfTen, kLog10OfTwo, kLnOfTwo, kHalfLnOfTwoPi };
+struct ConstantParts {
+  Extended part[3];
+};
+ConstantParts TailConstant(TailConstantName name);
+
 // 10^n = (high x 2^64 + low) x 2^(power - 127) for |n| <= kWidePowerLimit,
 // high's top bit set, its bits beyond the 128 dropped (less than 2^-126 of
 // it, the table being built from 10^n in about 128 bits).

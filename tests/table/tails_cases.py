@@ -231,7 +231,8 @@ CASES = [
     ("AOneKOne", "1", 1),
     ("AOneKThree", "1", 3),
     ("AOneKThirty", "1", 30),  # P(X > k) near 4.6E-35 where 1 - P(X <= k) is 0
-    ("AOneKTwentySix", "1", 26),  # P(X <= k) = 1 - 10^-29.6
+    ("AOneKTwentySix", "1", 26),  # P(X <= k) = 1 - 10^-28.5
+    ("AOneKTwentySeven", "1", 27),  # P(X <= k) = 1 - 10^-29.9
     ("AOneKAHundred", "1", 100),
     ("AHalfKOne", "0.5", 1),
     ("AHalfKTen", "0.5", 10),
@@ -257,6 +258,7 @@ CASES = [
     ("AElevenThousandKAboveMean", "11000", 11001),
     ("AElevenThousandKFourSigmaUp", "11000", 11420),
     ("AElevenThousandKLastNonZeroRow", "11000", 30248),
+    ("ANearSixteenHundredKOne", "1640", 1),  # e^-a near 10^-712: beyond the powers' table, not yet 10^-722
     ("ATwentyThousandKOne", "20000", 1),  # every row of the table is zero
     ("ATwentyThousandKFarBelow", "20000", 13000),
     ("ATwentyThousandKBelow", "20000", 19800),

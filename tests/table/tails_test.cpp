@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <map>
 #include <random>
@@ -98,9 +99,9 @@ double RelativeError(ScaledValue v, Decimal& exact) {
   // The significand need not lie in [1, 10): the exponents may differ.
   const int64_t shift = v.exponent - exact.exponent;
   if (shift < -5000 || shift > 5000) return std::numeric_limits<double>::infinity();
-  Number ours, power(20000);
+  Number ours, power;
   SetExtended(ours, v.significand);
-  mpfr_ui_pow_ui(power, 10, static_cast<unsigned long>(shift < 0 ? -shift : shift), MPFR_RNDN);  // exact
+  mpfr_ui_pow_ui(power, 10, static_cast<unsigned long>(shift < 0 ? -shift : shift), MPFR_RNDN);
   if (shift > 0) mpfr_mul(ours, ours, power, MPFR_RNDN);
   if (shift < 0) mpfr_div(ours, ours, power, MPFR_RNDN);
   mpfr_sub(ours, ours, exact.m, MPFR_RNDN);
@@ -162,6 +163,82 @@ TEST_F(TailsTest, OneStreamFromKOneGivesTheExactTailsAllTheWay) {
       ExpectTail("P(X > k)", pair.above, c->above);
     }
   }
+}
+
+// Every row of whole streams against sums of the terms in MPFR at 256 bits:
+// the lower tail forward, the upper one backward from where the terms no
+// longer count.
+TEST_F(TailsTest, EveryRowOfAStreamIsWithinItsBound) {
+  struct Stream {
+    ExtendedFields a;
+    int64_t rows;
+  };
+  const Stream streams[] = {
+      {Bits(false, 1, -1), 200},         // 0.5: every row above the mean
+      {Bits(false, 5, 0), 50000},        // 5: near, then far above the mean
+      {Bits(false, 1640, 0), 5000},      // e^-a and the first rows just beyond the powers' table
+      {Bits(false, 11000, 0), 30248},    // the rows of the non-zero table
+      {Bits(false, 20000, 0), 40000},    // rows of zeros, tails of every size
+  };
+  const mpfr_exp_t emin = mpfr_get_emin();
+  mpfr_set_emin(mpfr_get_emin_min());
+  ProgramFloatingPointMode mode;
+  double worst = 0;
+  for (const Stream& stream : streams) {
+    const Extended a = ExtendedFrom(stream.a);
+    // The terms t_0 ... t_n, n where t_n < 2^-100 t_rows and falling.
+    std::deque<Number> terms;
+    Number am;
+    SetExtended(am, a);
+    terms.emplace_back();
+    mpfr_neg(terms.back(), am, MPFR_RNDN);
+    mpfr_exp(terms.back(), terms.back(), MPFR_RNDN);
+    for (int64_t k = 1;; ++k) {
+      terms.emplace_back();
+      mpfr_mul(terms.back(), terms[k - 1], am, MPFR_RNDN);
+      mpfr_div_si(terms.back(), terms.back(), k, MPFR_RNDN);
+      if (k > stream.rows && mpfr_cmp_si(am, k) < 0 &&
+          mpfr_get_exp(terms.back()) < mpfr_get_exp(terms[stream.rows]) - 100)
+        break;
+    }
+    // Upper tails backward, lower ones forward.
+    std::deque<Number> above(static_cast<size_t>(stream.rows) + 1);
+    Number sum;
+    mpfr_set_ui(sum, 0, MPFR_RNDN);
+    for (int64_t j = static_cast<int64_t>(terms.size()) - 1; j > 0; --j) {
+      mpfr_add(sum, sum, terms[j], MPFR_RNDN);
+      if (j - 1 <= stream.rows) mpfr_set(above[j - 1], sum, MPFR_RNDN);
+    }
+    mpfr_set_ui(sum, 0, MPFR_RNDN);
+    Tails tails(a, 1);
+    for (int64_t k = 0; k <= stream.rows; ++k) {
+      mpfr_add(sum, sum, terms[k], MPFR_RNDN);
+      if (k == 0) continue;
+      const TailPair pair = tails.Next();
+      const mpfr_ptr exact[2] = {sum, above[k]};
+      const ScaledValue ours[2] = {pair.at_most, pair.above};
+      for (int i = 0; i < 2; ++i) {
+        Number value;
+        SetExtended(value, ours[i].significand);
+        Number power;  // 10^|exponent| to 256 bits: only its relative error counts
+        mpfr_ui_pow_ui(power, 10, static_cast<unsigned long>(std::abs(ours[i].exponent)), MPFR_RNDN);
+        if (ours[i].exponent >= 0)
+          mpfr_mul(value, value, power, MPFR_RNDN);
+        else
+          mpfr_div(value, value, power, MPFR_RNDN);
+        mpfr_sub(value, value, exact[i], MPFR_RNDN);
+        mpfr_div(value, value, exact[i], MPFR_RNDN);
+        const double error = std::fabs(mpfr_get_d(value, MPFR_RNDN));
+        worst = std::max(worst, error);
+        ASSERT_LE(error, kTailError) << (i == 0 ? "P(X <= k)" : "P(X > k)") << ", a = "
+                                     << ::testing::PrintToString(stream.a) << ", k = " << k;
+      }
+    }
+  }
+  mpfr_set_emin(emin);
+  std::ostringstream text;
+  text << worst;
+  RecordProperty("worst_relative_error", text.str());
 }
 
 // ---------------------------------------------------------------------------
@@ -317,7 +394,84 @@ TEST_F(TailsTest, EveryBuildGivesTheSameBits) {
       }
     }
   }
-  EXPECT_EQ(digest, 0xD9EAC08C8D2481FCu) << std::hex << "digest 0x" << digest;
+  EXPECT_EQ(digest, 0xC227D5D2A60C29B6u) << std::hex << "digest 0x" << digest;
+}
+
+// ---------------------------------------------------------------------------
+// Constants and powers of ten, against MPFR and exact integers.
+
+struct ConstantCase {
+  const char* name;
+  TailConstantName constant;
+  void (*exact)(mpfr_ptr);
+};
+
+void PrintTo(const ConstantCase& c, std::ostream* os) { *os << c.name; }
+
+const ConstantCase kConstantCases[] = {
+    {"Log10OfE", TailConstantName::kLog10OfE,
+     [](mpfr_ptr r) {
+       mpfr_set_ui(r, 1, MPFR_RNDN);
+       mpfr_exp(r, r, MPFR_RNDN);
+       mpfr_log10(r, r, MPFR_RNDN);
+     }},
+    {"LnOfTen", TailConstantName::kLnOfTen,
+     [](mpfr_ptr r) {
+       mpfr_set_ui(r, 10, MPFR_RNDN);
+       mpfr_log(r, r, MPFR_RNDN);
+     }},
+    {"Log10OfTwo", TailConstantName::kLog10OfTwo,
+     [](mpfr_ptr r) {
+       mpfr_set_ui(r, 2, MPFR_RNDN);
+       mpfr_log10(r, r, MPFR_RNDN);
+     }},
+    {"LnOfTwo", TailConstantName::kLnOfTwo, [](mpfr_ptr r) { mpfr_const_log2(r, MPFR_RNDN); }},
+    {"HalfLnOfTwoPi", TailConstantName::kHalfLnOfTwoPi,
+     [](mpfr_ptr r) {
+       mpfr_const_pi(r, MPFR_RNDN);
+       mpfr_mul_ui(r, r, 2, MPFR_RNDN);
+       mpfr_log(r, r, MPFR_RNDN);
+       mpfr_div_ui(r, r, 2, MPFR_RNDN);
+     }},
+};
+
+class ConstantTest : public TableTestWithParam<ConstantCase> {};
+
+// Each part is the 64-bit value nearest to what the parts before it leave.
+TEST_P(ConstantTest, EachPartIsTheNearestToTheRest) {
+  const ConstantCase& c = GetParam();
+  Number rest(600), part(64);
+  c.exact(rest);
+  const ConstantParts parts = TailConstant(c.constant);
+  const int count = FieldsOf(parts.part[2]).significand == 0 ? 2 : 3;
+  for (int i = 0; i < count; ++i) {
+    mpfr_set(part, rest, MPFR_RNDN);  // to 64 bits
+    Number ours(64);
+    SetExtended(ours, parts.part[i]);
+    EXPECT_EQ(mpfr_cmp(ours, part), 0) << "part " << i;
+    mpfr_sub(rest, rest, part, MPFR_RNDN);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConstantTest, ::testing::ValuesIn(kConstantCases), NameOfCase());
+
+// Every 10^n of the 128-bit table lies within 2^-124 of it, exactly compared.
+TEST_F(TailsTest, WidePowersOfTenAreWithinTheirBound) {
+  const WidePowerOfTen* powers = WidePowersOfTen();
+  for (int n = -kWidePowerLimit; n <= kWidePowerLimit; ++n) {
+    const WidePowerOfTen& p = powers[n];
+    ASSERT_NE(p.high & kIntegerBit, 0u) << "10^" << n;
+    mpz_class m = (mpz_class(static_cast<unsigned long>(p.high)) << 64) + mpz_class(static_cast<unsigned long>(p.low));
+    mpz_class ten;
+    mpz_ui_pow_ui(ten.get_mpz_t(), 10, static_cast<unsigned long>(n < 0 ? -n : n));
+    // m 2^(power - 127) against 10^n, both sides made integers.
+    mpz_class left = m, right = 1;
+    const int shift = p.power - 127;
+    if (shift >= 0) left <<= shift; else right <<= -shift;
+    if (n >= 0) right *= ten; else left *= ten;
+    const mpz_class difference = abs(left - right);
+    EXPECT_LE(mpz_class(difference << 124), right) << "10^" << n;
+  }
 }
 
 // ---------------------------------------------------------------------------
