@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QProgressDialog>
@@ -116,9 +117,13 @@ QAbstractButton* AcceptButton(const QFileDialog& dialog) {
   return nullptr;
 }
 
-// The user types a file's path into the dialog and presses its Save.
+// The user types a file's path into the dialog's name field and presses its
+// Save. (QFileDialog::selectFile leaves the field alone while it has the
+// focus, which depends on when the dialog became active.)
 void SaveAs(QFileDialog& dialog, const QString& path) {
-  dialog.selectFile(path);
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (name == nullptr) qFatal("the file dialog has no name field");
+  name->setText(path);
   AcceptButton(dialog)->click();
 }
 
@@ -386,6 +391,9 @@ class TableCommandsTest : public QObject {
                                             "Кривая P(X ≤ k) от 2.87297495183646E-001 при k = 1 до "
                                             "9.99722647905379E-001 при k = 9",
                                             "Шкала логарифмическая."};
+    // An integer mean has two modes, a - 1 and a; at a = 2 the rows are
+    // equal to the bit (times 2, then divided by 2): the first is named.
+    QTest::newRow("two modes") << "2" << "5" << QStringList{"наибольшая P(X = 1) = 2.70670566473225E-001"};
     QTest::newRow("zeros") << "20000" << "100" << QStringList{"все равны нулю", "Строки k = 1 … 100 равны нулю"};
     QTest::newRow("zeros at the end") << "5" << "3000" << QStringList{"Строки k = 2226 … 3000 равны нулю"};
     QTest::newRow("failed part way")
