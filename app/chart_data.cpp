@@ -59,6 +59,7 @@ class Grouping final : public TermReader {
         chart_.largest = p;
         chart_.largestAt = k;
       }
+      if (chart_.smallest == Extended{} || magnitude < chart_.smallest) chart_.smallest = magnitude;
       if (chart_.firstNonZero == 0) chart_.firstNonZero = k;
       chart_.lastNonZero = k;
     }

@@ -88,6 +88,8 @@ Plot PlotOf(const RunChart& chart, int width, ChartScale scale, int mostTicks) {
   const bool anything = highest != kMinusInfinity;
 
   if (scale == ChartScale::kLogarithmic) {
+    // Down to the smallest row, which a column's bar holds but does not show.
+    if (chart.smallest > Extended{}) lowest = std::min(lowest, Log10Of(chart.smallest));
     for (PlottedColumn& column : plot.columns)
       if (column.atMost == kMinusInfinity) column.atMost = kNone;
     if (!anything) {
@@ -255,10 +257,13 @@ void DrawChart(QPainter& painter, const QRect& area, const RunChart& chart, Char
   int labelWidth = 0;
   for (const double tick : plot.ticks)
     labelWidth = std::max(labelWidth, metrics.horizontalAdvance(TickText(tick, step, scale)));
+  // The last tick of k stands at the right edge with its text centred on it.
+  const int32_t n = std::max(chart.written, 1);
+  const int kLabel = metrics.horizontalAdvance(QString::number(n)) + 2 * line;
   plotArea.setLeft(plotArea.left() + labelWidth + line / 2);
+  plotArea.setRight(plotArea.right() - kLabel / 2 + line);
   plot = PlotOf(chart, plotArea.width(), scale, mostTicks);
   const QRect& r = plotArea;
-  const int32_t n = std::max(chart.written, 1);
   const auto X = [&](double k) { return r.left() + (k - 0.5) / n * r.width(); };
   const auto Y = [&](double v) { return r.bottom() + 1 - (v - plot.bottom) / (plot.top - plot.bottom) * r.height(); };
 
@@ -305,7 +310,8 @@ void DrawChart(QPainter& painter, const QRect& area, const RunChart& chart, Char
       left += gap;
       right -= gap;
     }
-    right = std::max(right, left + 1);
+    // A column alone among zeros stays in sight.
+    right = std::max(right, left + 2);
     const auto bar = [&](double value, const QColor& colour) {
       if (std::isnan(value)) return;
       painter.fillRect(QRectF(QPointF(left, std::min(Y(value), Y(base))), QPointF(right, std::max(Y(value), Y(base)))),
@@ -340,13 +346,13 @@ void DrawChart(QPainter& painter, const QRect& area, const RunChart& chart, Char
   // The axes, and the ticks of k.
   painter.setPen(Qt::black);
   painter.setBrush(Qt::NoBrush);
-  painter.drawLine(r.left(), r.top(), r.left(), r.bottom() + 1);
-  painter.drawLine(r.left(), r.bottom() + 1, r.right(), r.bottom() + 1);
+  // Just outside the plot, so that the first column's bar shows.
+  painter.drawLine(r.left() - 1, r.top(), r.left() - 1, r.bottom() + 1);
+  painter.drawLine(r.left() - 1, r.bottom() + 1, r.right(), r.bottom() + 1);
   if (scale == ChartScale::kLinear && plot.bottom < 0) {
     const int zero = static_cast<int>(std::lround(Y(0)));
     painter.drawLine(r.left(), zero, r.right(), zero);
   }
-  const int kLabel = metrics.horizontalAdvance(QString::number(n)) + 2 * line;
   const auto kStep = static_cast<int64_t>(std::max(1.0, NiceStep(static_cast<double>(n) * kLabel / r.width())));
   for (int64_t k = kStep; k <= n; k += kStep) {
     const int tx = static_cast<int>(std::lround(X(static_cast<double>(k))));

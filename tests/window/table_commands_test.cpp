@@ -323,6 +323,7 @@ class TableCommandsTest : public QObject {
     if (mean >= 0) atMost = -mean;
     int64_t k = 0;
     long double largest = -std::numeric_limits<long double>::infinity();
+    long double smallest = std::numeric_limits<long double>::infinity();
     for (const PlottedColumn& column : plot.columns) {
       QCOMPARE(column.first, k + 1);
       long double high = kNothing, low = kNothing;
@@ -334,6 +335,7 @@ class TableCommandsTest : public QObject {
         }
         if (log < kLog10OfSmallestNormal) continue;
         largest = std::max(largest, log);
+        smallest = std::min(smallest, log);
         long double& side = mean < 0 && k % 2 == 1 ? low : high;
         if (std::isnan(static_cast<double>(side)) || log > side) side = log;
       }
@@ -344,6 +346,10 @@ class TableCommandsTest : public QObject {
       QVERIFY2(Close(column.atMost, curve), qPrintable(Report("P(X <= k)", column.first, column.last, column.atMost, curve)));
     }
     QCOMPARE(k, written);
+    // The axis reaches down to the smallest row, which a merged column's bar
+    // holds without showing it.
+    if (lastNonZero > 0) QVERIFY2(plot.bottom <= smallest && smallest < plot.bottom + 1 + (plot.ticks[1] - plot.ticks[0]),
+                                  qPrintable(QString("axis from %1, smallest row %2").arg(plot.bottom).arg(double(smallest))));
     if (lastNonZero > 0) {
       ProgramFloatingPointMode mode;
       QVERIFY(Close(Log10Of(chart->largest), largest));

@@ -43,6 +43,9 @@ struct RunChart {
   // (0 when every row is zero) and its value, sign and all.
   int32_t largestAt = 0;
   Extended largest{};
+  // The smallest |P(X = k)| of the rows that do not show zero; zero when
+  // every row does.
+  Extended smallest{};
   // P(X <= 1), for a law with rows.
   ScaledValue atMostOfFirst{Extended{}, 0};
   std::vector<RowGroup> groups;
