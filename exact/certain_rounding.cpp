@@ -10,21 +10,39 @@
 namespace {
 
 constexpr double kLog10Of2 = 0.30102999566398119521;
-// At least two guard digits beyond the n kept, so that the nearest halfway
+// Guard digits beyond the n kept: three more than the error leaves room for,
+// so that D's own rounding (half a unit) is small against the error bound E,
+// which is then at most 10^3 units. With at least five, the nearest halfway
 // point below a power of ten (half a unit of the decade below, 5 x 10^(d-2)
-// guard units away) stays beyond the interval too.
-constexpr int kFewestGuardDigits = 2;
+// guard units away) also stays beyond the interval.
+constexpr int kGuardDigitsBeyondTheError = 3;
+constexpr int kFewestGuardDigits = 5;
+// The distance from the halfway point is read from the last six guard
+// digits; further than 10^6 units is far enough for any E <= 10^3.
+constexpr int kNearDigits = 6;
+constexpr uint64_t kFar = 1000000;
 
-// Where the guard digits G1 ... Gd stand against the halfway point 50...0:
-// 0 on it, 1 one unit beside it (49...9 or 50...01), 2 further.
-int DistanceFromHalf(std::string_view guard) {
-  const std::string_view rest = guard.substr(1);
-  const bool zeros = rest.find_first_not_of('0') == std::string_view::npos;
-  if (guard[0] == '5' && zeros) return 0;
-  const bool nines = rest.find_first_not_of('9') == std::string_view::npos;
-  if (guard[0] == '4' && nines) return 1;
-  if (guard[0] == '5' && rest.find_first_not_of('0') == rest.size() - 1 && rest.back() == '1') return 1;
-  return 2;
+uint64_t DigitsValue(std::string_view digits) {
+  uint64_t v = 0;
+  for (char c : digits) v = v * 10 + static_cast<uint64_t>(c - '0');
+  return v;
+}
+
+// |G - 50...0| for the guard digits G, or kFar when it is at least that.
+uint64_t DistanceFromHalf(std::string_view guard) {
+  const size_t d = guard.size();
+  if (d <= static_cast<size_t>(kNearDigits)) {
+    const uint64_t g = DigitsValue(guard);
+    uint64_t half = 5;
+    for (size_t i = 1; i < d; ++i) half *= 10;
+    return g > half ? g - half : half - g;
+  }
+  const std::string_view head = guard.substr(0, d - kNearDigits);
+  const std::string_view rest = head.substr(1);
+  const uint64_t last = DigitsValue(guard.substr(d - kNearDigits));
+  if (head[0] == '5' && rest.find_first_not_of('0') == std::string_view::npos) return last;
+  if (head[0] == '4' && rest.find_first_not_of('9') == std::string_view::npos) return kFar - last;
+  return kFar;
 }
 
 }  // namespace
@@ -44,7 +62,7 @@ bool RoundCertainly(mpfr_srcptr value, Radius radius, int n, RoundedDecimal& out
 
   // With d guard digits, the interval is at most E = radius x 2^-p x 10^(n+d)
   // units of the (n+d)-th digit wide on either side, since |y~| <= 10^e where
-  // y~ ~ 0.D1...D(n+d) x 10^e. Take as many guard digits as keep E <= 1.
+  // y~ ~ 0.D1...D(n+d) x 10^e. Take as many guard digits as keep E <= 10^3.
   const mpfr_prec_t p = mpfr_get_prec(value);
   int d = kFewestGuardDigits;
   double error_units = 0;
@@ -52,15 +70,14 @@ bool RoundCertainly(mpfr_srcptr value, Radius radius, int n, RoundedDecimal& out
     // log10 of radius x 2^-p x 10^n, with a margin for the rounding of this
     // very computation.
     const double log10_error = std::log10(radius * 1.02) - static_cast<double>(p) * kLog10Of2 + n;
-    const double room = std::floor(-log10_error - 1e-9);
+    const double room = std::floor(-log10_error - 1e-9) + kGuardDigitsBeyondTheError;
     if (room < kFewestGuardDigits) return false;
     d = static_cast<int>(room);
     error_units = std::pow(10.0, log10_error + d);
   }
 
   // D = y~ rounded to n + d digits: y lies within 1/2 + E units of it, so its
-  // rounding is D's unless the guard digits are within that of 50...0. Being
-  // integers, they must then be on it, or one unit beside it with E >= 1/2.
+  // rounding is D's unless the guard digits are within that of 50...0.
   const int length = n + d;
   scratch.resize(static_cast<size_t>(length) + 2);
   mpfr_exp_t e = 0;
@@ -68,8 +85,7 @@ bool RoundCertainly(mpfr_srcptr value, Radius radius, int n, RoundedDecimal& out
   const bool negative = scratch[0] == '-';
   const char* digits = scratch.data() + (negative ? 1 : 0);
   const std::string_view guard(digits + n, static_cast<size_t>(d));
-  const int distance = DistanceFromHalf(guard);
-  if (distance == 0 || (distance == 1 && error_units >= 0.5)) return false;
+  if (static_cast<double>(DistanceFromHalf(guard)) <= 0.5 + error_units) return false;
   const bool up = guard[0] >= '5';
 
   out.negative = negative;
