@@ -41,6 +41,8 @@ const DecimalCase kDecimalCases[] = {
     {"ThirtyNinesStayBelowOne", ',', "0," + std::string(30, '9'), Value(false, std::string(30, '9'), -30)},
     {"MoreDigitsThanTheExtendedHolds", ',', "3,14159265358979323846264338327950288",
      Value(false, "314159265358979323846264338327950288", -35)},
+    {"MoreIntegerDigitsThanTheExtendedHolds", ',', "123456789012345678901234567890",
+     Value(false, "12345678901234567890123456789", 1)},
     {"TenToThe4932", ',', "1E4932", Value(false, "1", 4932)},
     // The table reads these as zero; their decimals are not.
     {"TenToTheMinus4999", ',', "1E-4999", Value(false, "1", -4999)},
