@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,7 @@ class ExactRows::Engine {
   const bool zero_;
   int64_t k_;
   mpfr_prec_t p_ = 0;
-  BigFloat a_p_;     // a rounded to p: one rounding
-  Counted term_;     // P(X = k) by the recurrence
+  std::unique_ptr<TermRecurrence> recurrence_;  // P(X = k)
   int64_t switch_k_ = 0;  // the first k whose upper tail is summed
   Bounded lower_;    // P(X <= k): below switch_k_, the running sum
   double lower_count_ = 0;
@@ -71,8 +71,6 @@ ExactRows::Engine::Engine(const ExactDecimal& a, int digits, bool cumulative, in
       bounds_(BoundsOf(a)),
       zero_(a.IsZero()),
       k_(first_k - 1),
-      a_p_(2),
-      term_(2),
       lower_(2),
       upper_(2),
       scratch_number_(2) {
@@ -94,22 +92,21 @@ ExactRows::Engine::Engine(const ExactDecimal& a, int digits, bool cumulative, in
       (cumulative ? 4.0 * (static_cast<double>(block_size_) + series_terms) : 0) + 16;
   p_ = static_cast<mpfr_prec_t>(digit_bits + std::ceil(std::log2(most_roundings))) + kSpareBits;
 
-  a_p_ = BigFloat(p_);
-  SetDecimal(a_p_.get(), a_, MPFR_RNDN);
   lower_ = Bounded(p_);
   upper_ = Bounded(p_);
   scratch_number_ = BigFloat(p_);
 
   // The row before the first, computed on its own.
   const auto k0 = static_cast<uint64_t>(k_);
-  term_ = DirectTerm(a_, k0, p_);
+  recurrence_ = std::make_unique<TermRecurrence>(a_, k0, p_);
   if (!cumulative_) return;
   switch_k_ = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(bounds_.below - 1)));
   if (k_ < switch_k_) {
     Counted ratio(p_);
-    LowerRatio(a_p_.get(), bounds_.below, k0, ratio);
-    mpfr_mul(lower_.value.get(), term_.value.get(), ratio.value.get(), MPFR_RNDN);
-    lower_count_ = term_.count + ratio.count + 1;
+    LowerRatio(recurrence_->RoundedMean(), bounds_.below, k0, ratio);
+    const Counted& term = recurrence_->Term();
+    mpfr_mul(lower_.value.get(), term.value.get(), ratio.value.get(), MPFR_RNDN);
+    lower_count_ = term.count + ratio.count + 1;
   }
 }
 
@@ -122,19 +119,18 @@ const ExactRow& ExactRows::Engine::Next() {
 }
 
 void ExactRows::Engine::Term() {
-  // a~ (one rounding), the product and the quotient: three roundings a row.
-  mpfr_mul(term_.value.get(), term_.value.get(), a_p_.get(), MPFR_RNDN);
-  mpfr_div_ui(term_.value.get(), term_.value.get(), static_cast<unsigned long>(k_), MPFR_RNDN);
-  term_.count += 3;
-  if (!RoundCertainly(term_.value.get(), RadiusOfRoundings(term_.count, p_), n_, row_.term, scratch_text_))
+  recurrence_->Step();
+  const Counted& term = recurrence_->Term();
+  if (!RoundCertainly(term.value.get(), RadiusOfRoundings(term.count, p_), n_, row_.term, scratch_text_))
     SettleTerm();
 }
 
 void ExactRows::Engine::Tails() {
+  const Counted& term = recurrence_->Term();
   if (k_ < switch_k_) {
     // A sum of positive terms: one rounding more than the larger part's.
-    mpfr_add(lower_.value.get(), lower_.value.get(), term_.value.get(), MPFR_RNDN);
-    lower_count_ = std::max(lower_count_, term_.count) + 1;
+    mpfr_add(lower_.value.get(), lower_.value.get(), term.value.get(), MPFR_RNDN);
+    lower_count_ = std::max(lower_count_, term.count) + 1;
     lower_.radius = RadiusOfRoundings(lower_count_, p_);
     Complement(lower_, upper_);
   } else {
@@ -143,9 +139,9 @@ void ExactRows::Engine::Tails() {
     // the quotient; the error of r itself does not grow, since
     // d(1 + r)/(1 + r) = (r / (1 + r)) dr/r.
     const double ratio_count = block_last_count_ + 4.0 * static_cast<double>(block_last_ - k_);
-    mpfr_mul(upper_.value.get(), term_.value.get(), ratios_[static_cast<size_t>(k_ - block_first_)].get(),
+    mpfr_mul(upper_.value.get(), term.value.get(), ratios_[static_cast<size_t>(k_ - block_first_)].get(),
              MPFR_RNDN);
-    upper_.radius = RadiusOfRoundings(term_.count + ratio_count + 1, p_);
+    upper_.radius = RadiusOfRoundings(term.count + ratio_count + 1, p_);
     Complement(upper_, lower_);
   }
   const bool lower_certain = RoundCertainly(lower_.value.get(), lower_.radius, n_, row_.lower, scratch_text_);
@@ -162,13 +158,14 @@ void ExactRows::Engine::FillBlock() {
   const auto size = static_cast<size_t>(block_last_ - block_first_ + 1);
   while (ratios_.size() < size) ratios_.emplace_back(p_);
   Counted last(p_);
-  UpperRatio(a_p_.get(), bounds_.above, static_cast<uint64_t>(block_last_), last);
+  const mpfr_srcptr a_p = recurrence_->RoundedMean();
+  UpperRatio(a_p, bounds_.above, static_cast<uint64_t>(block_last_), last);
   block_last_count_ = last.count;
   mpfr_swap(ratios_[size - 1].get(), last.value.get());
   for (int64_t k = block_last_; k > block_first_; --k) {
     const auto i = static_cast<size_t>(k - block_first_);
     mpfr_add_ui(scratch_number_.get(), ratios_[i].get(), 1, MPFR_RNDN);
-    mpfr_mul(scratch_number_.get(), scratch_number_.get(), a_p_.get(), MPFR_RNDN);
+    mpfr_mul(scratch_number_.get(), scratch_number_.get(), a_p, MPFR_RNDN);
     mpfr_div_ui(ratios_[i - 1].get(), scratch_number_.get(), static_cast<unsigned long>(k), MPFR_RNDN);
   }
 }

@@ -110,6 +110,18 @@ Counted DirectTerm(const ExactDecimal& a, uint64_t k, mpfr_prec_t p) {
   return t;
 }
 
+TermRecurrence::TermRecurrence(const ExactDecimal& a, uint64_t k0, mpfr_prec_t p)
+    : a_p_(p), term_(DirectTerm(a, k0, p)), k_(k0) {
+  SetDecimal(a_p_.get(), a, MPFR_RNDN);
+}
+
+void TermRecurrence::Step() {
+  ++k_;
+  mpfr_mul(term_.value.get(), term_.value.get(), a_p_.get(), MPFR_RNDN);
+  mpfr_div_ui(term_.value.get(), term_.value.get(), static_cast<unsigned long>(k_), MPFR_RNDN);
+  term_.count += 3;
+}
+
 void LowerRatio(mpfr_srcptr a_p, double a_below, uint64_t k, Counted& out) {
   // c_0 = 1, c_(j+1) = c_j (k - j) / a: each term three roundings further
   // (the product, the quotient, a_p), and the sum one more than the larger

@@ -39,6 +39,23 @@ MeanBounds BoundsOf(const ExactDecimal& a);
 // recurrence: about 1.2 roundings.
 Counted DirectTerm(const ExactDecimal& a, uint64_t k, mpfr_prec_t p);
 
+// P(X = k) for k = k0, k0 + 1, ... by t_k = t_(k-1) a~ / k, from t_k0 on its
+// own: three roundings a step (a~, the product, the quotient).
+class TermRecurrence {
+ public:
+  TermRecurrence(const ExactDecimal& a, uint64_t k0, mpfr_prec_t p);
+  void Step();
+  uint64_t K() const { return k_; }
+  const Counted& Term() const { return term_; }
+  // a rounded to p: one rounding.
+  mpfr_srcptr RoundedMean() const { return a_p_.get(); }
+
+ private:
+  BigFloat a_p_;
+  Counted term_;
+  uint64_t k_;
+};
+
 // P(X <= k) / P(X = k) = sum over j = 0 ... k of k! / ((k - j)! a^j), for
 // a > 0, at the precision of `out`, a_p being a rounded to it. Summed until
 // the rest is below 2^-(p+2) of the sum; 3 roundings a term.

@@ -147,4 +147,43 @@ TEST_P(TailBoundTest, TailsWithinTheirRadii) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TailBoundTest, ::testing::ValuesIn(CasesWithTails()), CaseName());
 
+// The recurrence over many rows at 24 bits, each row within its radius of the
+// same recurrence at 600 bits. With a = 0.7, which no binary number is, a~'s
+// rounding errs the same way in every row.
+struct RecurrenceCase {
+  const char* name;
+  const char* a;
+  uint64_t first_k;
+  uint64_t rows;
+};
+
+const RecurrenceCase kRecurrenceCases[] = {
+    {"InexactMean", "0.7", 0, 20000},
+    {"InexactMeanFromTheMiddle", "1234.567", 1000, 20000},
+    {"NegativeMean", "-3.3", 0, 5000},
+};
+
+class RecurrenceBoundTest : public ::testing::TestWithParam<RecurrenceCase> {};
+
+TEST_P(RecurrenceBoundTest, EveryRowWithinItsRadius) {
+  const RecurrenceCase& c = GetParam();
+  WidenExponentRange();
+  const ExactDecimal a = ReadExactDecimal(c.a);
+  constexpr mpfr_prec_t kBits = 24;
+  TermRecurrence recurrence(a, c.first_k, kBits);
+  BigFloat reference(kReferenceBits), a_reference(kReferenceBits);
+  ReferenceTerm(a, c.first_k, reference.get());
+  SetDecimal(a_reference.get(), a, MPFR_RNDN);
+  for (uint64_t i = 0; i < c.rows; ++i) {
+    recurrence.Step();
+    mpfr_mul(reference.get(), reference.get(), a_reference.get(), MPFR_RNDN);
+    mpfr_div_ui(reference.get(), reference.get(), recurrence.K(), MPFR_RNDN);
+    const Counted& t = recurrence.Term();
+    ASSERT_TRUE(WithinRadius(t.value.get(), RadiusOfRoundings(t.count, kBits), reference.get()))
+        << "k = " << recurrence.K();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RecurrenceBoundTest, ::testing::ValuesIn(kRecurrenceCases), CaseName());
+
 }  // namespace
