@@ -87,9 +87,10 @@ ExactRows::Engine::Engine(const ExactDecimal& a, int digits, bool cumulative, in
   const double digit_bits = std::ceil(n_ * kLog2Of10);
   const double series_terms = std::sqrt(1.4 * bounds_.above * (digit_bits + 64)) + 64;
   block_size_ = std::clamp(static_cast<int64_t>(series_terms), kSmallestBlock, kLargestBlock);
+  const double last = static_cast<double>(std::max<int64_t>(last_k, first_k));
+  const bool upper_tail_summed = cumulative && last + 1 >= bounds_.below;
   const double most_roundings =
-      4.0 * static_cast<double>(std::max<int64_t>(last_k, first_k) + 1) +
-      (cumulative ? 4.0 * (static_cast<double>(block_size_) + series_terms) : 0) + 16;
+      4.0 * (last + 1) + (upper_tail_summed ? 4.0 * (static_cast<double>(block_size_) + series_terms) : 0) + 16;
   p_ = static_cast<mpfr_prec_t>(digit_bits + std::ceil(std::log2(most_roundings))) + kSpareBits;
 
   lower_ = Bounded(p_);

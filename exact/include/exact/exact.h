@@ -89,9 +89,9 @@ void AppendScientific(std::string& out, const RoundedDecimal& value, char mark);
 
 // ---------------------------------------------------------------------------
 // The rows: for k = first_k ... last_k in turn, P(X = k) and, when asked, the
-// two tails, each correctly rounded to `digits` significant digits (to
-// nearest; an exact half, which no row can be for a != 0, would go away from
-// zero).
+// two tails, each correctly rounded to `digits` significant digits: the
+// nearest N-digit decimal. No tie rule is needed: for a != 0 no value is a
+// halfway point (they are irrational), and a = 0's values are exact.
 
 struct ExactRow {
   int64_t k = 0;
