@@ -11,9 +11,11 @@ where they are small, ln k! by Stirling's series where k is large.
                                  runs DRIVER (exact-rows) over whole tables and
                                  compares every row
 
-Each value is computed at two working precisions; they must round alike, and
-the value must stand clear of the halfway point by far more than the error of
-either, or the oracle stops.
+For the tables each value is computed at two working precisions (N + 100 and
+N + 200 digits); they must round alike and stand clear of the halfway point
+by far more than the error of either, or the oracle stops. The whole runs
+work at N + 2 EXTRA digits and stop on a value nearer than 10^-EXTRA units of
+its last digit to a halfway point.
 """
 import subprocess
 import sys
@@ -21,7 +23,7 @@ from decimal import MAX_EMAX, MIN_EMIN, ROUND_CEILING, ROUND_FLOOR, ROUND_HALF_E
 from fractions import Fraction
 from math import factorial
 
-EXTRA = 60  # working digits beyond those asked for
+EXTRA = 60  # the whole runs' working digits beyond those asked for, halved
 
 
 def context(precision, rounding=ROUND_HALF_EVEN):
