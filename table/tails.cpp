@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -432,6 +433,17 @@ Extended LargestTailMean() { return ExtendedConstant(0x8AC7230489E80000, 0); }  
 // ---------------------------------------------------------------------------
 // The stream.
 
+namespace {
+
+// t_k = term x 10^exponent.
+struct Anchor {
+  int64_t k;
+  DoubleExtended term;
+  int64_t exponent;
+};
+
+}  // namespace
+
 class Tails::Stream {
  public:
   Stream(Extended a, int64_t first);
@@ -447,14 +459,9 @@ class Tails::Stream {
   void StartAt(int64_t k);
   void Refill();
   void RefillFar();
-  void Jump();
+  Anchor Jump(const Anchor& from) const;
   DoubleExtended QAt(int64_t k) const;
-  Extended RatioAt(int64_t j);
-  void ComputeS(int64_t first);
-  Extended SAt(int64_t k) {
-    if (k >= s_first_ + static_cast<int64_t>(s_.size())) ComputeS(k);
-    return s_[static_cast<size_t>(k - s_first_)];
-  }
+  void ComputeUpper();
   ScaledValue Complement(Extended significand, int64_t exponent) const;
 
   Extended a_;
@@ -473,22 +480,18 @@ class Tails::Stream {
   const PowersOfTen& powers_ = PowersOfTen::Get();
   const Extended* tens_ = powers_.Single();
 
-  // t_anchor_k_ = anchor_ x 10^anchor_exponent_.
-  int64_t anchor_k_ = 0;
-  DoubleExtended anchor_;
-  int64_t anchor_exponent_ = 0;
+  Anchor anchor_;  // of the next rows, at their first row's k - 1
 
-  // P(X <= anchor_k_) x 10^-anchor_exponent_, while rows are on the lower side.
+  // P(X <= anchor_.k) x 10^-anchor_.exponent, while rows are on the lower side.
   DoubleExtended lower_;
 
-  // ratios_[i] = mean_.hi / (ratio_first_ + i), computed once for the
-  // terms and for S.
-  std::vector<Extended> ratios_;
-  int64_t ratio_first_ = 1;
-
-  std::vector<Extended> s_;  // S_k for k = s_first_ ...
-  int64_t s_first_ = 0;
-  int64_t s_reach_ = 64;  // how many S a block holds
+  // P(X > k) x 10^-upper_exponent_ for the rows k = anchors_.front().k + 1 ...,
+  // and the anchors on the way, each 32 rows on.
+  std::vector<Extended> upper_;
+  std::vector<Anchor> anchors_;
+  size_t next_anchor_ = 0;
+  int64_t upper_exponent_ = 0;
+  int64_t upper_reach_;  // rows of the next block of upper tails
 
   TailPair pairs_[kRowsPerAnchor];
   int next_ = 0;
@@ -514,6 +517,9 @@ Tails::Stream::Stream(Extended a, int64_t first) : a_(a), a_halves_(Split(a)), z
   }
   mean_double_ = DoubleOfExtended(a);
   far_start_ = a * ExtendedConstant(uint64_t{1} << 63, 11 - 63);
+  // Blocks of upper tails four times as long as their look ahead near the
+  // mode, about 10.5 sqrt(a) (sqrt is correctly rounded everywhere).
+  upper_reach_ = std::clamp<int64_t>(static_cast<int64_t>(42 * std::sqrt(mean_double_)) / 32 * 32, 256, int64_t{1} << 16);
   mean_to_32_ = mean_;
   mean_to_32_exponent_ = NormalizeDouble(mean_to_32_);
   for (int i = 0; i < 5; ++i) {
@@ -539,11 +545,10 @@ Tails::Stream::Stream(Extended a, int64_t first) : a_(a), a_halves_(Split(a)), z
 
 // t_0 = e^-a = 10^(-a log10 e).
 void Tails::Stream::StartAtZero() {
-  anchor_k_ = 0;
-  ratio_first_ = 1;
+  anchor_.k = 0;
   if (a_ < ExtendedConstant(uint64_t{1} << 63, -70 - 63)) {  // e^-a = 1 - a is 1 to 128 bits
-    anchor_ = kOneDouble;
-    anchor_exponent_ = 0;
+    anchor_.term = kOneDouble;
+    anchor_.exponent = 0;
   } else {
     const ConstantParts c = TailConstant(TailConstantName::kLog10OfE);
     const DoubleExtended p1 = TwoProduct(c.part[0], a_, a_halves_);
@@ -558,14 +563,14 @@ void Tails::Stream::StartAtZero() {
     // e^-a = 10^(-n - g) = 10^w x 10^(-n - j), w = j - g in [0, 1).
     const int64_t j = g.hi > Extended{} ? 1 : 0;
     const DoubleExtended w = j == 1 ? Add(Negated(g), kOne) : Negated(g);
-    anchor_ = TenToThe(w);
-    anchor_exponent_ = -IntegerOf(n) - j;
-    if (anchor_.hi >= kTen) {
-      anchor_ = Divide(anchor_, DoubleExtended{kTen, Extended{}});
-      ++anchor_exponent_;
+    anchor_.term = TenToThe(w);
+    anchor_.exponent = -IntegerOf(n) - j;
+    if (anchor_.term.hi >= kTen) {
+      anchor_.term = Divide(anchor_.term, DoubleExtended{kTen, Extended{}});
+      ++anchor_.exponent;
     }
   }
-  lower_ = anchor_;  // P(X <= 0) = t_0
+  lower_ = anchor_.term;  // P(X <= 0) = t_0
 }
 
 // t_k from ln t_k = -a + k ln a - ln k!, the first part as at k = 0; and
@@ -577,11 +582,10 @@ void Tails::Stream::StartAt(int64_t k) {
   // To base 10: log / ln 10 = e + w, w in [0, 1).
   log = Divide(log, LnOfTen());
   const int64_t e = FloorOf(log);
-  anchor_ = Multiply(anchor_, TenToThe(Minus(log, e)));
-  anchor_exponent_ += e + NormalizeDouble(anchor_);
-  anchor_k_ = k;
-  ratio_first_ = k + 1;
-  if (k < lower_end_) lower_ = Multiply(anchor_, QAt(k));
+  anchor_.term = Multiply(anchor_.term, TenToThe(Minus(log, e)));
+  anchor_.exponent += e + NormalizeDouble(anchor_.term);
+  anchor_.k = k;
+  if (k < lower_end_) lower_ = Multiply(anchor_.term, QAt(k));
 }
 
 // Q_k = P(X <= k) / t_k = 1 + (k/a)(1 + ((k-1)/a)(1 + ...)), from the inside
@@ -613,50 +617,64 @@ DoubleExtended Tails::Stream::QAt(int64_t k) const {
   return q;
 }
 
-// mean_.hi / j, for j from the first row's on.
-Extended Tails::Stream::RatioAt(int64_t j) {
-  while (j - ratio_first_ >= static_cast<int64_t>(ratios_.size()))
-    ratios_.push_back(mean_.hi / ExtendedOfInteger(static_cast<uint64_t>(ratio_first_ + ratios_.size())));
-  return ratios_[static_cast<size_t>(j - ratio_first_)];
-}
-
-// S_k for a block of rows from `first` on: S_N = 1 far enough out, then
-// S_k = 1 + a/(k+2) S_(k+1) down to `first`.
-void Tails::Stream::ComputeS(int64_t first) {
-  const int64_t last = first + s_reach_ - 1;
-  // N: where the rest, at most S_(N+1) prod_(j=last..N) a/(j+2) with
-  // S_(N+1) <= 1 / (1 - a/(N+3)), is below 2^-80 of S_last >= 1.
+// P(X > k) for a block of rows from anchor_.k + 1 on: the terms from the
+// anchors on, in the first one's scale, summed backward in about 128 bits
+// from a point where the rest no longer counts. The block ends early where
+// its terms fall 10^500 below the first.
+void Tails::Stream::ComputeUpper() {
+  const int64_t first = anchor_.k;
+  int64_t reach = upper_reach_;  // rows first + 1 ... first + reach, a multiple of 32
+  upper_.assign(static_cast<size_t>(reach) + 1, Extended{});  // terms t_(first+1) ... t_(first+reach+1)
+  anchors_.clear();
+  next_anchor_ = 0;
+  upper_exponent_ = anchor_.exponent;
   const Extended tiny = ExtendedConstant(uint64_t{1} << 63, -80 - 63);
-  Extended product = kOne;
-  int64_t n = last;
-  for (;; ++n) {
-    product = product * RatioAt(n + 2);
-    const Extended next = RatioAt(n + 3);
-    if (next < kOne && product < tiny * (kOne - next)) break;
-  }
-  ++n;
-  s_.resize(static_cast<size_t>(s_reach_));
-  s_first_ = first;
-  DoubleExtended s = kOneDouble;
-  Extended plain = kOne;
-  bool wide = false;
-  Extended j2 = ExtendedOfInteger(static_cast<uint64_t>(n + 1));  // j + 2 for j = n - 1
-  for (int64_t j = n - 1; j >= first; --j) {
-    if (!wide && plain >= kOneAndAHalf) {
-      wide = true;
-      s = {plain, Extended{}};
+  DoubleExtended rest = {Extended{}, Extended{}};  // t_(first+reach+2) + ...
+  Anchor at = anchor_;
+  int64_t last = first;  // the last row whose term was summed
+  for (bool done = false; !done;) {
+    // Short of the mode's far side a/k > 2^-11, and 32 rows take the terms
+    // down by at most 10^106: a block that ends 10^500 below its first term
+    // keeps its rest within the powers' table.
+    const int64_t shift = at.exponent - upper_exponent_;
+    if (shift < -500 && at.k < first + reach) reach = at.k - first;  // the block ends here
+    if (shift < -kPowerTableLimit) break;  // nothing more counts
+    if (at.k < first + reach) anchors_.push_back(at);
+    const Extended scale = tens_[shift];
+    Extended x = at.term.hi;
+    Extended k = ExtendedOfInteger(static_cast<uint64_t>(at.k));
+    for (int i = 1; i <= kRowsPerAnchor; ++i) {
+      k = k + kOne;
+      x = x * (mean_.hi / k);
+      const Extended term = x * scale;
+      const int64_t row = at.k + i;
+      last = row;
+      if (row <= first + reach + 1) {
+        upper_[static_cast<size_t>(row - first - 1)] = term;
+      } else {
+        rest = Add(rest, term);
+        // Past the mode the terms fall at least as fast as a/k: what
+        // follows is below term / (1 - a/k).
+        const Extended ratio = a_ / k;
+        if (ratio < kOne && term < tiny * rest.hi * (kOne - ratio)) {
+          done = true;
+          break;
+        }
+      }
     }
-    if (wide) {
-      s = Add(Divide(Multiply(s, a_, a_halves_), j2), kOne);
-      plain = s.hi;
-    } else {
-      plain = kOne + RatioAt(j + 2) * plain;
-    }
-    if (j <= last) s_[static_cast<size_t>(j - first)] = plain;
-    j2 = j2 - kOne;
+    at = Jump(at);
   }
-  // The next block as long as twice this one's look ahead, within bounds.
-  s_reach_ = std::clamp<int64_t>(2 * (n - last), 64, int64_t{1} << 16);
+  // Backward: P(X > k) = t_(k+1) + P(X > k+1).
+  upper_.resize(static_cast<size_t>(reach) + 1);
+  DoubleExtended sum = rest;
+  for (int64_t j = reach; j >= 0; --j) {
+    sum = Add(sum, upper_[static_cast<size_t>(j)]);
+    upper_[static_cast<size_t>(j)] = sum.hi;  // P(X > first + j)
+  }
+  // The next block four times as long as this one's look ahead, which it
+  // costs on top, within bounds.
+  const int64_t ahead = last - (first + reach + 1);
+  upper_reach_ = std::clamp<int64_t>((4 * ahead + 31) / 32 * 32, 256, int64_t{1} << 16);
 }
 
 // 1 - v for 0 <= v <= 1, from v's significand as it stands (in a register:
@@ -677,8 +695,7 @@ ScaledValue Tails::Stream::Complement(Extended significand, int64_t exponent) co
   return {w, 0};
 }
 
-// The next 32 rows: terms x_i = t_(K+i) / 10^(anchor_exponent_ + i mean_exponent_)
-// by the plain recurrence, each row's tails from them, then the next anchor.
+// The next 32 rows, then the next anchor.
 void Tails::Stream::Refill() {
   next_ = 0;
   count_ = kRowsPerAnchor;
@@ -687,37 +704,39 @@ void Tails::Stream::Refill() {
     return;
   }
   for (;;) {
-    const int64_t base = anchor_k_;
-    const int64_t exponent = anchor_exponent_;
-    if (base + 1 >= lower_end_ && ExtendedOfInteger(static_cast<uint64_t>(base + 3)) >= far_start_) {
+    const Anchor here = anchor_;
+    if (here.k + 1 >= lower_end_ && ExtendedOfInteger(static_cast<uint64_t>(here.k + 3)) >= far_start_) {
       RefillFar();
+      anchor_ = Jump(here);
     } else {
-      // Keep the ratios from this anchor on.
-      if (base + 1 - ratio_first_ >= 4096) {
-        ratios_.erase(ratios_.begin(), ratios_.begin() + (base + 1 - ratio_first_));
-        ratio_first_ = base + 1;
-      }
-      RatioAt(base + kRowsPerAnchor + 1);
-      const Extended* ratio = ratios_.data() + (base + 1 - ratio_first_) - 1;  // ratio[i] = a/(base + i)
-      Extended x[kRowsPerAnchor + 2];
-      x[0] = anchor_.hi;
-      for (int i = 1; i <= kRowsPerAnchor + 1; ++i) x[i] = x[i - 1] * ratio[i];
       int i = 1;
-      // Lower side: P(X <= k) summed, P(X > k) as 1 minus it.
-      for (; i <= kRowsPerAnchor && base + i < lower_end_; ++i) {
-        lower_ = Add(lower_, x[i]);
-        pairs_[i - 1] = {{lower_.hi, exponent}, Complement(lower_.hi, exponent)};
+      if (here.k + 1 < lower_end_) {
+        // Lower side: the terms by the plain recurrence, P(X <= k) summed,
+        // P(X > k) as 1 minus it.
+        Extended x = here.term.hi;
+        Extended k = ExtendedOfInteger(static_cast<uint64_t>(here.k));
+        for (; i <= kRowsPerAnchor && here.k + i < lower_end_; ++i) {
+          k = k + kOne;
+          x = x * (mean_.hi / k);
+          lower_ = Add(lower_, x);
+          pairs_[i - 1] = {{lower_.hi, here.exponent}, Complement(lower_.hi, here.exponent)};
+        }
       }
-      // Upper side: P(X > k) = t_(k+1) S_k, P(X <= k) as 1 minus it.
-      for (; i <= kRowsPerAnchor; ++i) {
-        const Extended above = x[i + 1] * SAt(base + i);
-        pairs_[i - 1] = {Complement(above, exponent), {above, exponent}};
+      if (i <= kRowsPerAnchor) {
+        // Upper side: P(X > k) from its block, P(X <= k) as 1 minus it.
+        if (next_anchor_ >= anchors_.size() || anchors_[next_anchor_].k != here.k) ComputeUpper();
+        const int64_t first = anchors_.front().k;
+        for (; i <= kRowsPerAnchor; ++i) {
+          const Extended above = upper_[static_cast<size_t>(here.k + i - first)];
+          pairs_[i - 1] = {Complement(above, upper_exponent_), {above, upper_exponent_}};
+        }
+        ++next_anchor_;
       }
-    }
-    Jump();
-    if (base + kRowsPerAnchor < lower_end_) {
-      // The sum in the next anchor's scale.
-      lower_ = Multiply(lower_, powers_.Double(static_cast<int>(exponent - anchor_exponent_)));
+      anchor_ = next_anchor_ != 0 && next_anchor_ < anchors_.size() ? anchors_[next_anchor_] : Jump(here);
+      if (here.k + kRowsPerAnchor < lower_end_) {
+        // The sum in the next anchor's scale.
+        lower_ = Multiply(lower_, powers_.Double(static_cast<int>(here.exponent - anchor_.exponent)));
+      }
     }
     if (skip_ < kRowsPerAnchor) break;
     skip_ -= kRowsPerAnchor;
@@ -730,7 +749,7 @@ void Tails::Stream::Refill() {
 // in double arithmetic is within 2^-62 of S_k, and only the terms and
 // t_(k+1) (1 + R_k) need the Extended format.
 void Tails::Stream::RefillFar() {
-  const int64_t base = anchor_k_;
+  const int64_t base = anchor_.k;
   // R_N = 0 where the ratios' product from row base + 32 on is below 2^-80:
   // R_(base+32) is then within 2^-79 of its value.
   double ratio[kRowsPerAnchor + 64];  // ratio[j] = a/(base + j), j >= 3
@@ -749,25 +768,24 @@ void Tails::Stream::RefillFar() {
     if (k <= kRowsPerAnchor) r[k] = rest;
   }
   // The terms, each row's P(X > k) = t_(k+1) S_k as it comes.
-  Extended x = anchor_.hi;
+  Extended x = anchor_.term.hi;
   Extended k = ExtendedOfInteger(static_cast<uint64_t>(base + 1));
   x = x * (mean_.hi / k);
   for (int i = 1; i <= kRowsPerAnchor; ++i) {
     k = k + kOne;
     x = x * (mean_.hi / k);
     const Extended above = x + x * ExtendedOfDouble(r[i]);
-    const int64_t exponent = anchor_exponent_ + (i + 1) * mean_exponent_;
+    const int64_t exponent = anchor_.exponent + (i + 1) * mean_exponent_;
     pairs_[i - 1] = {Complement(above, exponent), {above, exponent}};
   }
 }
 
 // t_(K+32) = t_K a^32 / ((K+1) ... (K+32)).
-void Tails::Stream::Jump() {
-  DoubleExtended y = Multiply(anchor_, mean_to_32_);
-  y = Divide(y, ProductOfIntegers(anchor_k_ + 1, anchor_k_ + kRowsPerAnchor));
-  anchor_exponent_ += kRowsPerAnchor * mean_exponent_ + mean_to_32_exponent_ + NormalizeDouble(y);
-  anchor_ = y;
-  anchor_k_ += kRowsPerAnchor;
+Anchor Tails::Stream::Jump(const Anchor& from) const {
+  DoubleExtended y = Multiply(from.term, mean_to_32_);
+  y = Divide(y, ProductOfIntegers(from.k + 1, from.k + kRowsPerAnchor));
+  const int64_t exponent = from.exponent + kRowsPerAnchor * mean_exponent_ + mean_to_32_exponent_ + NormalizeDouble(y);
+  return {from.k + kRowsPerAnchor, y, exponent};
 }
 
 Tails::Tails(Extended a, int64_t first) {

@@ -394,7 +394,7 @@ TEST_F(TailsTest, EveryBuildGivesTheSameBits) {
       }
     }
   }
-  EXPECT_EQ(digest, 0xC227D5D2A60C29B6u) << std::hex << "digest 0x" << digest;
+  EXPECT_EQ(digest, 0x887D1A4C3BB978FBu) << std::hex << "digest 0x" << digest;
 }
 
 // ---------------------------------------------------------------------------
