@@ -67,28 +67,57 @@ constexpr char kPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes x in decimal with at least three digits, two at a time from the
-// right. (Writing nine at a time and copying the significant ones would read
-// back bytes just stored, which the processor cannot pass on from its store
-// buffer.)
+inline void WritePair(char* out, uint64_t x) { std::memcpy(out, kPairs + 2 * x, 2); }
+
+// Writes x in decimal with at least three digits, two at a time, each pair
+// on its own. (Writing nine at a time and copying the significant ones would
+// read back bytes just stored, which the processor cannot pass on from its
+// store buffer.)
 char* WriteExponentDigits(char* out, uint64_t x) {
-  int count = 3;
+  if (x < 1000) {
+    out[0] = static_cast<char>('0' + x / 100);
+    WritePair(out + 1, x % 100);
+    return out + 3;
+  }
+  if (x < 100000000) {
+    const int count = 4 + (x >= 10000) + (x >= 100000) + (x >= 1000000) + (x >= 10000000);
+    char* const end = out + count;
+    WritePair(end - 2, x % 100);
+    WritePair(end - 4, x / 100 % 100);
+    if (count == 5) end[-5] = static_cast<char>('0' + x / 10000);
+    if (count >= 6) WritePair(end - 6, x / 10000 % 100);
+    if (count == 7) end[-7] = static_cast<char>('0' + x / 1000000);
+    if (count == 8) WritePair(end - 8, x / 1000000);
+    return end;
+  }
+  int count = 9;
   while (count <= kMostDigits && x >= kIntegerPowersOfTen[count]) ++count;
   if (count > kMostDigits && x >= uint64_t{10000000000000000000u}) ++count;
   char* const end = out + count;
   char* o = end;
-  for (int pairs = (count - 1) / 2; pairs > 0; --pairs) {
+  while (o - out >= 2) {
     const uint64_t q = x / 100;
     o -= 2;
-    std::memcpy(o, kPairs + 2 * (x - 100 * q), 2);
+    WritePair(o, x - 100 * q);
     x = q;
   }
-  if (o - out == 2) {
-    std::memcpy(out, kPairs + 2 * x, 2);
-  } else {
-    *out = static_cast<char>('0' + x);
-  }
+  if (o != out) *out = static_cast<char>('0' + x);
   return end;
+}
+
+// Writes the 15 digits of kept as "d" mark "dd...d", each pair on its own.
+inline void WriteMantissa(char* out, uint64_t kept, char mark) {
+  const uint32_t high = static_cast<uint32_t>(kept / 100000000);  // 7 digits
+  const uint32_t low = static_cast<uint32_t>(kept % 100000000);   // 8 digits
+  out[0] = static_cast<char>('0' + high / 1000000);
+  out[1] = mark;
+  WritePair(out + 2, high / 10000 % 100);
+  WritePair(out + 4, high / 100 % 100);
+  WritePair(out + 6, high % 100);
+  WritePair(out + 8, low / 1000000);
+  WritePair(out + 10, low / 10000 % 100);
+  WritePair(out + 12, low / 100 % 100);
+  WritePair(out + 14, low % 100);
 }
 
 // round((p2 p1 p0) / 2^r), ties to even, for 64 <= r <= 190 and a result
@@ -150,8 +179,9 @@ inline ScaledDigits DigitsOf(ScaledValue value) {
   const int shift = std::countl_zero(f.significand);
   const uint64_t significand = f.significand << shift;
   const int e2 = (f.exponent == 0 ? 1 : f.exponent) - kExponentBias - shift;
-  // floor(log10 value), or one off either way.
-  int e10 = (e2 * 19728) >> 16;
+  // floor(log10 value), or one off either way (rarely): log2 of the
+  // significand's leading bits taken as their fraction m - 1, from below.
+  int e10 = static_cast<int>(((int64_t{e2} * 128 + static_cast<int64_t>((significand >> 56) & 0x7F)) * 19728) >> 23);
   const WidePowerOfTen* powers = WidePowersOfTen();
   for (;;) {
     const int n = 17 - e10;
@@ -199,11 +229,8 @@ size_t WriteScaledText(char* const out, ScaledValue value, char mark) {
     kept = kIntegerPowersOfTen[kTextDigits - 1];
     ++exponent;
   }
-  char* o = out;
-  WriteEighteenDigits(kept * 1000, o + 1);
-  o[0] = o[1];
-  o[1] = mark;
-  o += 1 + kTextDigits;
+  WriteMantissa(out, kept, mark);
+  char* o = out + 1 + kTextDigits;
   *o++ = 'E';
   *o++ = exponent < 0 ? '-' : '+';
   const uint64_t magnitude = exponent < 0 ? 0 - static_cast<uint64_t>(exponent) : static_cast<uint64_t>(exponent);

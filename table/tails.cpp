@@ -50,6 +50,7 @@ constexpr Extended kHalf = ExtendedConstant(uint64_t{1} << 63, -64);
 constexpr Extended kOneAndAHalf = ExtendedConstant(0xC000000000000000, -63);
 constexpr Extended kTwo = ExtendedConstant(uint64_t{1} << 63, -62);
 constexpr DoubleExtended kOneDouble = {kOne, Extended{}};
+constexpr ScaledValue kOneValue = {kOne, 0};
 
 DoubleExtended Pair(const ConstantParts& c) { return {c.part[0], c.part[1]}; }
 DoubleExtended LnOfTen() { return Pair(TailConstant(TailConstantName::kLnOfTen)); }
@@ -288,27 +289,25 @@ DoubleExtended LnOfFactorial(int64_t n) {
 
 // (first) (first + 1) ... (last) for 1 <= first <= last < 2^32, its bits
 // below the leading 128 dropped (each step loses less than 2^-127 of it).
-// Two factors at a time, whose product fits 64 bits.
+// As many factors at a time as their product fits 64 bits: two up to 2^32,
+// three up to 2^21, four up to 2^16.
 DoubleExtended ProductOfIntegers(int64_t first, int64_t last) {
-  uint64_t high = 1, low = 0;
+  const int group = last < (int64_t{1} << 16) ? 4 : last < (int64_t{1} << 21) ? 3 : 2;
+  uint64_t high = uint64_t{1} << 63, low = 0;
   int64_t power = 63;  // the product is (high + low 2^-64) x 2^(power - 63)
-  high <<= 63;
-  for (int64_t j = first; j <= last; j += 2) {
-    const uint64_t factor = static_cast<uint64_t>(j) * static_cast<uint64_t>(j < last ? j + 1 : 1);
-    if (factor == 1) continue;
+  for (int64_t j = first; j <= last;) {
+    uint64_t factor = static_cast<uint64_t>(j++);
+    for (int i = 1; i < group && j <= last; ++i) factor *= static_cast<uint64_t>(j++);
     const Wide h = MultiplyWide(high, factor);
     const Wide l = MultiplyWide(low, factor);
     const uint64_t p1 = l.high + h.low;
     const uint64_t p2 = h.high + (p1 < h.low ? 1 : 0);
-    // p2 p1 l.low is (high:low) x factor, p2 != 0; keep its leading 128 bits.
+    // p2 p1 l.low is (high:low) x factor; keep its leading 128 bits. p2 is
+    // not 0 unless the factor is 1, which changes nothing.
+    if (p2 == 0) continue;
     const int lead = std::countl_zero(p2);
-    if (lead == 0) {
-      high = p2;
-      low = p1;
-    } else {
-      high = (p2 << lead) | (p1 >> (64 - lead));
-      low = (p1 << lead) | (l.low >> (64 - lead));
-    }
+    high = lead == 0 ? p2 : (p2 << lead) | (p1 >> (64 - lead));
+    low = lead == 0 ? p1 : (p1 << lead) | (l.low >> (64 - lead));
     power += 64 - lead;
   }
   const Extended hi = ExtendedFromSignificand(false, high, static_cast<int>(power - 126));
@@ -776,7 +775,13 @@ void Tails::Stream::RefillFar() {
     x = x * (mean_.hi / k);
     const Extended above = x + x * ExtendedOfDouble(r[i]);
     const int64_t exponent = anchor_.exponent + (i + 1) * mean_exponent_;
-    pairs_[i - 1] = {Complement(above, exponent), {above, exponent}};
+    pairs_[i - 1].above = {above, exponent};
+    if (exponent < -kPowerTableLimit - 22) {
+      // 1 as the bytes it is: constructing it would cost the x87 a store.
+      std::memcpy(&pairs_[i - 1].at_most, &kOneValue, sizeof kOneValue);
+    } else {
+      pairs_[i - 1].at_most = Complement(above, exponent);
+    }
   }
 }
 
