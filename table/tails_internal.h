@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The poisson maintainers
+// The tails' own parts that their text, their logarithms and the tests share.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "extended_bits.h"
+#include "table/tails.h"
+
+// y x 10^exponent for a normal y > 0, its significand rounded once (twice
+// beyond 10^+-340 of 1). In the program's floating-point mode.
+ScaledValue NormalizedValue(Extended y, int64_t exponent);
+// The integer n below 2^64 as an Extended value, exactly.
+inline Extended ExtendedOfInteger(uint64_t n) {
+  if (n == 0) return Extended{};
+  const int shift = std::countl_zero(n);
+  return ExtendedFromSignificand(false, n << shift, -shift);
+}
+
+// A double's value as an Extended value, exactly.
+Extended ExtendedOfDouble(double d);
+
+// ln m to about the last place of a double, for m in [1/2, 2].
+double RoughLn(Extended m);
+
+// The constants the tails use, as sums of Extended values (the third part
+// +0 where two are enough).
+enum class TailConstantName { kLog10OfE, kLnOfTen, kLog10OfTwo, kLnOfTwo, kHalfLnOfTwoPi };
+struct ConstantParts {
+  Extended part[3];
+};
+ConstantParts TailConstant(TailConstantName name);
+
+// 10^n = (high x 2^64 + low) x 2^(power - 127) for |n| <= kWidePowerLimit,
+// high's top bit set, its bits beyond the 128 dropped (less than 2^-126 of
+// it, the table being built from 10^n in about 128 bits).
+struct WidePowerOfTen {
+  uint64_t high, low;
+  int32_t power;
+};
+inline constexpr int kWidePowerLimit = 700;
+// Points at 10^0: [n] for |n| <= kWidePowerLimit.
+const WidePowerOfTen* WidePowersOfTen();
+
+// The 18-digit decimal form of a ScaledValue: value = digits x 10^(exponent - 17)
+// with digits in [10^17, 10^18), digits the value x 10^(17 - exponent)
+// rounded to the nearest integer (ties to even), to within 2^-120 of the
+// value; 0 and 0 for 0.
+struct ScaledDigits {
+  uint64_t digits;
+  int64_t exponent;
+};
+ScaledDigits EighteenDigitsOf(ScaledValue value);
+
+// a x b as two 64-bit halves.
+struct Wide {
+  uint64_t high, low;
+};
+#if defined(__SIZEOF_INT128__)
+inline Wide MultiplyWide(uint64_t a, uint64_t b) {
+  const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+  return {static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p)};
+}
+#else
+inline Wide MultiplyWide(uint64_t a, uint64_t b) {
+  const uint64_t a0 = a & 0xFFFFFFFF, a1 = a >> 32, b0 = b & 0xFFFFFFFF, b1 = b >> 32;
+  const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFF) + (p10 & 0xFFFFFFFF);
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFF)};
+}
+#endif
