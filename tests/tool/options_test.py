@@ -83,7 +83,7 @@ def rows_text(x, mark=".", shift=0):
 # name, a, m, the k whose rows are checked, locale
 CUMULATIVE = [
     ("WorkedRows", "1", 3, [1, 2, 3], "C"),
-    ("UpperTailKeepsItsDigits", "1", 30, [30], "C"),              # 4.618E-035, and P(X <= k) prints as 1
+    ("UpperTailKeepsItsDigits", "1", 30, [28, 30], "C"),          # 4.3E-032 and 4.6E-035; P(X <= k) = 1 - them
     ("LowerTailJustBelowOne", "1", 17, [16, 17], "C"),            # 1 - 1.0E-15 and 1 - 5.7E-17
     ("UpperTailBelowTenToTheMinus4000", "1", 1470, [1470], "C"),  # the row itself is zero
     ("AroundTheMean", "11000", 11001, [10999, 11000, 11001], "C"),
