@@ -33,21 +33,6 @@ ColumnLines::ColumnLines(StandardOutput& output, Format format, Tails* tails)
 
 void ColumnLines::Begin(int32_t /*m*/) { output_.Append(HeaderLine(format_, tails_ != nullptr)); }
 
-size_t ColumnLines::LastText::Write(char* o, ScaledValue next, char mark) {
-  // The significand's ten bytes are the value's; the bytes beyond them (a long
-  // double's padding) are not compared.
-  if (next.exponent != value.exponent || std::memcmp(&next.significand, &value.significand, 10) != 0) {
-    // A new value goes straight to the line: copying a text just written
-    // would stall on its stores.
-    value = next;
-    length = 0;
-    return WriteScaledText(o, next, mark);
-  }
-  if (length == 0) length = WriteScaledText(text, next, mark);  // the same value again: it may go on
-  std::memcpy(o, text, sizeof text);  // all of it: a copy of fixed length costs a few moves
-  return length;
-}
-
 void ColumnLines::AppendLine(std::string_view row) {
   // k's ten digits and a separator beyond the row, the two tails with theirs,
   // the line break.
@@ -69,9 +54,9 @@ void ColumnLines::AppendLine(std::string_view row) {
   if (tails_ != nullptr) {
     const TailPair pair = tails_->Next();
     o = std::copy(separator_.begin(), separator_.end(), o);
-    o += at_most_.Write(o, pair.at_most, mark_);
+    o += WriteScaledText(o, pair.at_most, mark_);
     o = std::copy(separator_.begin(), separator_.end(), o);
-    o += above_.Write(o, pair.above, mark_);
+    o += WriteScaledText(o, pair.above, mark_);
   }
   *o++ = '\n';
   output_.Advance(static_cast<size_t>(o - line));

@@ -58,20 +58,9 @@ class ColumnLines : public OutputArea {
   void AppendLine(std::string_view row) override;
 
  private:
-  // A tail's last value, and its text once it came twice: far beyond the
-  // mean P(X <= k) is 1 row after row, and needs its digits only once.
-  struct LastText {
-    ScaledValue value{Extended{}, -1};  // no tail's: its significand is 0
-    char text[kScaledTextCapacity];
-    size_t length = 0;  // 0: the text is not written yet
-    // Writes the value's text at o; returns its length.
-    size_t Write(char* o, ScaledValue next, char mark);
-  };
-
   StandardOutput& output_;
   const Format format_;
   Tails* const tails_;
-  LastText at_most_, above_;
   const std::string_view separator_;
   const char mark_;
   int64_t k_ = 0;
