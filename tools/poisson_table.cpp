@@ -183,10 +183,13 @@ int WriteQuantile(std::string_view p_text, std::string_view a_text, StandardOutp
   const ExactDecimal p = ReadExactDecimal(p_text);
   const ExactDecimal a = ReadExactDecimal(a_text);
   std::optional<uint64_t> k;
+  const auto refused = [&] { return MeanOutOfRange("'--quantile'", "0 to " + std::string(kLargestMean), a_text); };
   try {
     k = PoissonQuantile(p, a);
-  } catch (const EExactArgument&) {  // a mean that is negative or too large
-    throw MeanOutOfRange("'--quantile'", "0 to " + std::string(kLargestMean), a_text);
+  } catch (const ENegativeMean&) {
+    throw refused();
+  } catch (const EMeanOutOfRange&) {
+    throw refused();
   }
   output.Append((k ? std::to_string(*k) : std::string("inf")) + "\n");
   return 0;
@@ -196,13 +199,17 @@ int WriteExactTable(const Options& options, std::string_view a_text, std::string
                     StandardOutput& output) {
   const ExactDecimal a = ReadExactDecimal(a_text);
   const int32_t m = TextToInteger(m_text);
+  const auto refused = [&] {
+    const std::string largest(kLargestMean);
+    return options.cumulative ? MeanOutOfRange("'--digits' and '--cumulative'", "0 to " + largest, a_text)
+                              : MeanOutOfRange("'--digits'", "-" + largest + " to " + largest, a_text);
+  };
   try {
     WriteExactRows(a, *options.digits, options.cumulative, m, options.format, output);
-  } catch (const EExactArgument&) {  // a mean too large, or negative for the tails; N and P were checked
-    if (options.cumulative) {
-      throw MeanOutOfRange("'--digits' and '--cumulative'", "0 to " + std::string(kLargestMean), a_text);
-    }
-    throw MeanOutOfRange("'--digits'", "-" + std::string(kLargestMean) + " to " + std::string(kLargestMean), a_text);
+  } catch (const ENegativeMean&) {  // with --cumulative only
+    throw refused();
+  } catch (const EMeanOutOfRange&) {
+    throw refused();
   }
   return 0;
 }

@@ -244,15 +244,14 @@ def check_formats(folder):
             if records != want:
                 wrong = next(i for i, (r, w) in enumerate(zip(records + [None] * len(want), want)) if r != w)
                 fail(name, f"--format={fmt}: record {wrong}: got {records[wrong:wrong + 1]}, want {want[wrong]}")
-                continue
-            check_plot(name, fmt, delimiter, out, records, folder)
+            check_plot(name, fmt, delimiter, out, want, folder)
         print(f"--format csv and tsv {' '.join(options)} {a_text} {m}: {m} records read back and plotted")
 
 
 def check_plot(name, fmt, delimiter, text, records, folder):
     """gnuplot plots every column of the values against k; each point it
-    takes must be the field read as a double (0 where the value lies below
-    the double range)."""
+    takes must be the rows' value (the expected records) read as a double,
+    0 where the value lies below the double range."""
     data = Path(folder) / f"{name}.{fmt}"
     data.write_text(text)
     columns = len(records[0])
