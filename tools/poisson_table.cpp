@@ -172,18 +172,19 @@ Options OptionsOf(const command_line::Call& call) {
   return options;
 }
 
+// MeanOutOfRange("options '--digits' and '--cumulative' take", "0 to 1E15", "-1"):
 // "options '--digits' and '--cumulative' take a mean from 0 to 1E15, not '-1'"
-WrongCall MeanOutOfRange(std::string_view options, std::string_view range, std::string_view a) {
-  const bool two = options.find(" and ") != std::string_view::npos;
-  return {std::string(two ? "options " : "option ") + std::string(options) + (two ? " take" : " takes") +
-          " a mean from " + std::string(range) + ", not " + Quoted(a)};
+WrongCall MeanOutOfRange(std::string_view options_take, const std::string& range, std::string_view a) {
+  return {std::string(options_take) + " a mean from " + range + ", not " + Quoted(a)};
 }
 
-int WriteQuantile(std::string_view p_text, std::string_view a_text, StandardOutput& output) {
+void WriteQuantile(std::string_view p_text, std::string_view a_text, StandardOutput& output) {
   const ExactDecimal p = ReadExactDecimal(p_text);
   const ExactDecimal a = ReadExactDecimal(a_text);
   std::optional<uint64_t> k;
-  const auto refused = [&] { return MeanOutOfRange("'--quantile'", "0 to " + std::string(kLargestMean), a_text); };
+  const auto refused = [&] {
+    return MeanOutOfRange("option '--quantile' takes", "0 to " + std::string(kLargestMean), a_text);
+  };
   try {
     k = PoissonQuantile(p, a);
   } catch (const ENegativeMean&) {
@@ -192,17 +193,17 @@ int WriteQuantile(std::string_view p_text, std::string_view a_text, StandardOutp
     throw refused();
   }
   output.Append((k ? std::to_string(*k) : std::string("inf")) + "\n");
-  return 0;
 }
 
-int WriteExactTable(const Options& options, std::string_view a_text, std::string_view m_text,
-                    StandardOutput& output) {
+void WriteExactTable(const Options& options, std::string_view a_text, std::string_view m_text,
+                     StandardOutput& output) {
   const ExactDecimal a = ReadExactDecimal(a_text);
   const int32_t m = TextToInteger(m_text);
   const auto refused = [&] {
     const std::string largest(kLargestMean);
-    return options.cumulative ? MeanOutOfRange("'--digits' and '--cumulative'", "0 to " + largest, a_text)
-                              : MeanOutOfRange("'--digits'", "-" + largest + " to " + largest, a_text);
+    return options.cumulative
+               ? MeanOutOfRange("options '--digits' and '--cumulative' take", "0 to " + largest, a_text)
+               : MeanOutOfRange("option '--digits' takes", "-" + largest + " to " + largest, a_text);
   };
   try {
     WriteExactRows(a, *options.digits, options.cumulative, m, options.format, output);
@@ -211,15 +212,16 @@ int WriteExactTable(const Options& options, std::string_view a_text, std::string
   } catch (const EMeanOutOfRange&) {
     throw refused();
   }
-  return 0;
 }
 
-int WriteTable(const Options& options, std::string_view a_text, std::string_view m_text, StandardOutput& output) {
+void WriteTable(const Options& options, std::string_view a_text, std::string_view m_text, StandardOutput& output) {
   if (options.cumulative) {
     ProgramFloatingPointMode mode;
     const Extended a = TextToReal(a_text);
     TextToInteger(m_text);  // a wrong M is named before a wrong mean, as with --digits
-    if (!IsTailMean(a)) throw MeanOutOfRange("'--cumulative'", "0 to " + std::string(kLargestTailMeanText), a_text);
+    if (!IsTailMean(a)) {
+      throw MeanOutOfRange("option '--cumulative' takes", "0 to " + std::string(kLargestTailMeanText), a_text);
+    }
     Tails tails(a);
     ColumnLines lines(output, options.format, &tails);
     RunTable(a_text, m_text, lines);
@@ -230,14 +232,17 @@ int WriteTable(const Options& options, std::string_view a_text, std::string_view
     RowLines lines(output);
     RunTable(a_text, m_text, lines);
   }
-  return 0;
 }
 
-int Run(const command_line::Call& call, StandardOutput& output) {
+void Run(const command_line::Call& call, StandardOutput& output) {
   const Options options = OptionsOf(call);
-  if (options.quantile) return WriteQuantile(*options.quantile, call.operands[0], output);
-  if (options.digits) return WriteExactTable(options, call.operands[0], call.operands[1], output);
-  return WriteTable(options, call.operands[0], call.operands[1], output);
+  if (options.quantile) {
+    WriteQuantile(*options.quantile, call.operands[0], output);
+  } else if (options.digits) {
+    WriteExactTable(options, call.operands[0], call.operands[1], output);
+  } else {
+    WriteTable(options, call.operands[0], call.operands[1], output);
+  }
 }
 
 }  // namespace
@@ -250,7 +255,8 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = command_line::Answer(kProgram, call)) return *status;
   StandardOutput output;
   try {
-    return Run(call, output);
+    Run(call, output);
+    return 0;
   } catch (const WrongCall& wrong) {
     return command_line::Refuse(kProgram, wrong.what);
   } catch (const Exception& failure) {
