@@ -162,7 +162,9 @@ Options OptionsOf(const command_line::Call& call) {
   const size_t operands = call.operands.size();
   if (options.quantile) {
     for (const auto& [name, value] : call.options) {
-      if (name != "--quantile") throw WrongCall{"options '--quantile' and '" + std::string(name) + "' do not go together"};
+      if (name != "--quantile") {
+        throw WrongCall{"options '--quantile' and '" + std::string(name) + "' do not go together"};
+      }
     }
     if (operands == 0) throw WrongCall{"missing operand A"};
     if (operands == 2) throw WrongCall{"unexpected argument " + Quoted(call.operands[1]) + ": a quantile takes no M"};
