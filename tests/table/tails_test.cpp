@@ -403,30 +403,31 @@ TEST_F(TailsTest, EveryBuildGivesTheSameBits) {
 struct ConstantCase {
   const char* name;
   TailConstantName constant;
+  int parts;  // log10 e has three: a log10 e for a up to 10^19 must be right to 10^-21
   void (*exact)(mpfr_ptr);
 };
 
 void PrintTo(const ConstantCase& c, std::ostream* os) { *os << c.name; }
 
 const ConstantCase kConstantCases[] = {
-    {"Log10OfE", TailConstantName::kLog10OfE,
+    {"Log10OfE", TailConstantName::kLog10OfE, 3,
      [](mpfr_ptr r) {
        mpfr_set_ui(r, 1, MPFR_RNDN);
        mpfr_exp(r, r, MPFR_RNDN);
        mpfr_log10(r, r, MPFR_RNDN);
      }},
-    {"LnOfTen", TailConstantName::kLnOfTen,
+    {"LnOfTen", TailConstantName::kLnOfTen, 2,
      [](mpfr_ptr r) {
        mpfr_set_ui(r, 10, MPFR_RNDN);
        mpfr_log(r, r, MPFR_RNDN);
      }},
-    {"Log10OfTwo", TailConstantName::kLog10OfTwo,
+    {"Log10OfTwo", TailConstantName::kLog10OfTwo, 2,
      [](mpfr_ptr r) {
        mpfr_set_ui(r, 2, MPFR_RNDN);
        mpfr_log10(r, r, MPFR_RNDN);
      }},
-    {"LnOfTwo", TailConstantName::kLnOfTwo, [](mpfr_ptr r) { mpfr_const_log2(r, MPFR_RNDN); }},
-    {"HalfLnOfTwoPi", TailConstantName::kHalfLnOfTwoPi,
+    {"LnOfTwo", TailConstantName::kLnOfTwo, 2, [](mpfr_ptr r) { mpfr_const_log2(r, MPFR_RNDN); }},
+    {"HalfLnOfTwoPi", TailConstantName::kHalfLnOfTwoPi, 2,
      [](mpfr_ptr r) {
        mpfr_const_pi(r, MPFR_RNDN);
        mpfr_mul_ui(r, r, 2, MPFR_RNDN);
@@ -443,14 +444,14 @@ TEST_P(ConstantTest, EachPartIsTheNearestToTheRest) {
   Number rest(600), part(64);
   c.exact(rest);
   const ConstantParts parts = TailConstant(c.constant);
-  const int count = FieldsOf(parts.part[2]).significand == 0 ? 2 : 3;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < c.parts; ++i) {
     mpfr_set(part, rest, MPFR_RNDN);  // to 64 bits
     Number ours(64);
     SetExtended(ours, parts.part[i]);
     EXPECT_EQ(mpfr_cmp(ours, part), 0) << "part " << i;
     mpfr_sub(rest, rest, part, MPFR_RNDN);
   }
+  if (c.parts < 3) EXPECT_EQ(FieldsOf(parts.part[2]).significand, 0u) << "a third part nobody adds";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConstantTest, ::testing::ValuesIn(kConstantCases), NameOfCase());
