@@ -795,7 +795,8 @@ Anchor Tails::Stream::Jump(const Anchor& from) const {
 
 Tails::Tails(Extended a, int64_t first) {
   if (!IsTailMean(a)) throw Exception("the mean of the tails must lie between 0 and 1E19");
-  if (first < 1) throw Exception("the tails start at k = 1 or later");
+  if (first < 1 || first > std::numeric_limits<int32_t>::max())
+    throw Exception("the tails start at a k from 1 to 2147483647");
   stream_ = std::make_unique<Stream>(a, first);
 }
 

@@ -515,9 +515,12 @@ TEST_F(TailsTest, TheBoundIsTenToTheNineteen) {
   EXPECT_EQ(FieldsOf(LargestTailMean()), Bits(false, 10000000000000000000u, 0));
 }
 
-TEST_F(TailsTest, StartsAtKOneOrLater) {
-  EXPECT_EQ(FailureOf([] { Tails tails(ExtendedFrom(Bits(false, 1, 0)), 0); }),
-            "Exception: the tails start at k = 1 or later");
+TEST_F(TailsTest, StartsAtAKOfTheRows) {
+  for (const int64_t first : {int64_t{0}, int64_t{-1}, int64_t{2147483648}}) {
+    EXPECT_EQ(FailureOf([first] { Tails tails(ExtendedFrom(Bits(false, 1, 0)), first); }),
+              "Exception: the tails start at a k from 1 to 2147483647")
+        << first;
+  }
 }
 
 // ---------------------------------------------------------------------------
