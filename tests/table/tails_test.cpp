@@ -451,7 +451,9 @@ TEST_P(ConstantTest, EachPartIsTheNearestToTheRest) {
     EXPECT_EQ(mpfr_cmp(ours, part), 0) << "part " << i;
     mpfr_sub(rest, rest, part, MPFR_RNDN);
   }
-  if (c.parts < 3) EXPECT_EQ(FieldsOf(parts.part[2]).significand, 0u) << "a third part nobody adds";
+  if (c.parts < 3) {
+    EXPECT_EQ(FieldsOf(parts.part[2]).significand, 0u) << "a third part nobody adds";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConstantTest, ::testing::ValuesIn(kConstantCases), NameOfCase());
