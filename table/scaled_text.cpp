@@ -55,11 +55,22 @@ constexpr double kLog10OfTwoHead = 0x1.34413508p-2;
 constexpr double kLog10OfTwoTail = 0x1.F79FEF311F12Bp-34;
 constexpr double kLog10OfE = 0x1.BCB7B1526E50Ep-2;
 
-// log10 (significand x 2^(e2 - 63)) for a significand with its top bit set.
+// log10 (significand x 2^(e2 - 63)) for a significand with its top bit set:
+// m = significand 2^-63 in [1, 2) lies within 1/256 of a centre c =
+// 1 + (2i + 1)/256 of its top seven fraction bits, log10 m = log10 c +
+// log10(1 + t) with t = (m - c)/c, |t| < 2^-8, whose series' ninth term is
+// below 2^-75. m - c comes from the integer significand, exactly.
 double Log10OfBits(uint64_t significand, int64_t e2) {
-  const ReducedLn reduced = LnOfSignificand(significand);
-  const double e = static_cast<double>(e2 + reduced.halved);
-  return e * kLog10OfTwoHead + (e * kLog10OfTwoTail + reduced.ln * kLog10OfE);
+  const uint64_t i = (significand >> 56) & 0x7F;
+  const uint64_t centre = (uint64_t{1} << 63) | ((2 * i + 1) << 55);
+  const double c = 1 + static_cast<double>(2 * i + 1) * 0x1p-8;
+  const double t = static_cast<double>(static_cast<int64_t>(significand - centre)) * 0x1p-63 / c;
+  const double t2 = t * t;
+  // t - t^2/2 + t^3/3 - ... - t^8/8, in pairs so that they do not wait for each other.
+  const double series = t * ((1 - t * 0.5) + t2 * ((1.0 / 3 - t * 0.25) + t2 * ((0.2 - t * (1.0 / 6)) +
+                                                                                 t2 * (1.0 / 7 - t * 0.125))));
+  const double e = static_cast<double>(e2);
+  return e * kLog10OfTwoHead + (e * kLog10OfTwoTail + (Log10OfCentres()[i] + series * kLog10OfE));
 }
 
 constexpr char kPairs[] =

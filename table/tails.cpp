@@ -349,6 +349,26 @@ ConstantParts TailConstant(TailConstantName name) {
 
 const WidePowerOfTen* WidePowersOfTen() { return PowersOfTen::Get().wide_.data() + kPowerTableLimit; }
 
+const double* Log10OfCentres() {
+  static const std::array<double, 128> table = [] {
+    ProgramFloatingPointMode mode;
+    std::array<double, 128> logs;
+    const ConstantParts log10_e = TailConstant(TailConstantName::kLog10OfE);
+    for (int i = 0; i < 128; ++i) {
+      // c = 1 + (2i + 1)/256, exact; ln c = 2 atanh(s), s = (c - 1)/(c + 1)
+      // < 0.2, whose series' fifteenth term is below 2^-70 of the first.
+      const Extended c = ExtendedFromSignificand(false, (uint64_t{1} << 63) | (uint64_t(2 * i + 1) << 55), -63);
+      const Extended s = (c - kOne) / (c + kOne);
+      const Extended s2 = s * s;
+      Extended series = kOne / IntegerValue(29);
+      for (int n = 13; n >= 0; --n) series = kOne / IntegerValue(2 * n + 1) + s2 * series;
+      logs[static_cast<size_t>(i)] = DoubleOfExtended(kTwo * s * series * log10_e.part[0]);
+    }
+    return logs;
+  }();
+  return table.data();
+}
+
 namespace {
 
 // The conversion is exact in both: the x87 loads a double itself, without

@@ -44,6 +44,10 @@ inline constexpr int kWidePowerLimit = 700;
 // Points at 10^0: [n] for |n| <= kWidePowerLimit.
 const WidePowerOfTen* WidePowersOfTen();
 
+// log10(1 + (2i + 1)/256) for i = 0 ... 127, the nearest double to each
+// (within a few units of 2^-64 before that rounding); built once.
+const double* Log10OfCentres();
+
 // The 18-digit decimal form of a ScaledValue: value = digits x 10^(exponent - 17)
 // with digits in [10^17, 10^18), digits the value x 10^(17 - exponent)
 // rounded to the nearest integer (ties to even), to within 2^-120 of the
