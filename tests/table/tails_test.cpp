@@ -358,10 +358,10 @@ TEST_F(TailsTest, RandomMeansAndKAreWithinTheirBound) {
 // and processors without the x87, since every step is one correctly rounded
 // operation of the arithmetic, integer code, or double arithmetic of its own.
 // The digest of these streams' values (significand bits and exponent of both
-// tails, every row) is the one the x87 build gave when it was written; a
-// build that gives another differs from it in some bit. (When the method
-// changes on purpose, take the new digest from one build and see the others
-// give it too.)
+// tails, and their logarithms, every row) is the one the x87 build gave when
+// it was written; a build that gives another differs from it in some bit.
+// (When the method changes on purpose, take the new digest from one build
+// and see the others give it too.)
 TEST_F(TailsTest, EveryBuildGivesTheSameBits) {
   struct Stream {
     ExtendedFields a;
@@ -391,10 +391,12 @@ TEST_F(TailsTest, EveryBuildGivesTheSameBits) {
         mix(&f.significand, sizeof f.significand);
         mix(&f.exponent, sizeof f.exponent);
         mix(&value.exponent, sizeof value.exponent);
+        const double log10 = Log10Of(value);  // what a chart draws
+        mix(&log10, sizeof log10);
       }
     }
   }
-  EXPECT_EQ(digest, 0x887D1A4C3BB978FBu) << std::hex << "digest 0x" << digest;
+  EXPECT_EQ(digest, 0xFCCFEAC8A0C39E42u) << std::hex << "digest 0x" << digest;
 }
 
 // ---------------------------------------------------------------------------
