@@ -27,7 +27,7 @@
 
 #include "table/tails.h"
 #include "table_test_support.h"
-#include "tails_internal.h"
+#include "decimal_scale_support.h"
 
 namespace {
 
