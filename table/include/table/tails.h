@@ -43,11 +43,13 @@ bool IsTailMean(Extended a);
 Extended LargestTailMean();
 
 // The tails for k = first, first + 1, ... up to 2147483647 (first from 1 to
-// 2147483647, the rows' k), one pair per call of Next. Each is within about 1e-17 of its exact value, relative, whatever k:
-// the smaller tail is summed from its own side (the lower one for k < a, the
-// upper one from k >= a on) and the other is 1 minus it. a = 0 gives exactly
-// 1 and 0. Starting at a large k costs about as much as a few thousand rows,
-// not k rows.
+// 2147483647, the rows' k), one pair per call of Next. Each is within about
+// 1e-17 of its exact value, relative, whatever k: the smaller tail is summed
+// from its own side (the lower one for k < a, the upper one from k >= a on)
+// and the other is 1 minus it. a = 0 gives exactly 1 and 0. Starting at a
+// large k costs a few thousand rows' worth (near the mode of a large mean
+// about 10 sqrt(a) rows'), not k rows; a stream that starts there gives
+// values as accurate as one from k = 1, though not always the same last bit.
 class Tails {
  public:
   // Throws Exception for a mean IsTailMean refuses, or a first beyond the rows' k.
