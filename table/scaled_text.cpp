@@ -9,12 +9,14 @@
 #include <limits>
 #include <string>
 
+#include "table/scaled_text.h"
+
 #include "arithmetic.h"
+#include "decimal_scale.h"
+#include "decimal_scale_support.h"
 #include "extended_bits.h"
 #include "row_text.h"
 #include "table/floating_point.h"
-#include "table/tails.h"
-#include "tails_internal.h"
 
 namespace {
 
@@ -22,44 +24,28 @@ constexpr uint64_t kTenToThe17 = 100000000000000000;
 constexpr uint64_t kTenToThe18 = 1000000000000000000;
 constexpr int kTextDigits = 15;
 
-// ln(m) for m = significand x 2^-63, significand's top bit set, taken as m / 2
-// above sqrt(2) (then `halved`): ln(1 + t) = 2 atanh(t / (2 + t)) with
-// |t / (2 + t)| <= 0.1716, whose series' twelfth term is below 2^-56 of the
-// first. t itself comes from the integer significand, so that it keeps its
-// relative precision near m = 1.
-struct ReducedLn {
-  double ln;
-  int halved;
-};
-
-ReducedLn LnOfSignificand(uint64_t significand) {
-  constexpr uint64_t kSqrtTwo = 0xB504F333F9DE6484;  // sqrt(2) x 2^63, rounded down
-  double t;
-  int halved = 0;
-  if (significand <= kSqrtTwo) {
-    t = static_cast<double>(significand - (uint64_t{1} << 63)) * 0x1p-63;
-  } else {
-    t = -static_cast<double>(0 - significand) * 0x1p-64;  // m/2 - 1 = -(2^64 - significand) 2^-64
-    halved = 1;
-  }
-  const double s = t / (2.0 + t);
-  const double s2 = s * s;
-  double series = 1.0 / 25;
-  for (int n = 11; n >= 0; --n) series = 1.0 / (2 * n + 1) + s2 * series;
-  return {2.0 * s * series, halved};
-}
-
 // log10 2 as a head of 31 bits, whose product with any exponent below 2^21
 // is exact, and the rest.
 constexpr double kLog10OfTwoHead = 0x1.34413508p-2;
 constexpr double kLog10OfTwoTail = 0x1.F79FEF311F12Bp-34;
 constexpr double kLog10OfE = 0x1.BCB7B1526E50Ep-2;
 
-// log10 (significand x 2^(e2 - 63)) for a significand with its top bit set.
+// log10 (significand x 2^(e2 - 63)) for a significand with its top bit set:
+// m = significand 2^-63 in [1, 2) lies within 1/256 of a centre c =
+// 1 + (2i + 1)/256 of its top seven fraction bits, log10 m = log10 c +
+// log10(1 + t) with t = (m - c)/c, |t| < 2^-8, whose series' ninth term is
+// below 2^-75. m - c comes from the integer significand, exactly.
 double Log10OfBits(uint64_t significand, int64_t e2) {
-  const ReducedLn reduced = LnOfSignificand(significand);
-  const double e = static_cast<double>(e2 + reduced.halved);
-  return e * kLog10OfTwoHead + (e * kLog10OfTwoTail + reduced.ln * kLog10OfE);
+  const uint64_t i = (significand >> 56) & 0x7F;
+  const uint64_t centre = (uint64_t{1} << 63) | ((2 * i + 1) << 55);
+  const double c = 1 + static_cast<double>(2 * i + 1) * 0x1p-8;
+  const double t = static_cast<double>(static_cast<int64_t>(significand - centre)) * 0x1p-63 / c;
+  const double t2 = t * t;
+  // t - t^2/2 + t^3/3 - ... - t^8/8, in pairs so that they do not wait for each other.
+  const double series = t * ((1 - t * 0.5) + t2 * ((1.0 / 3 - t * 0.25) + t2 * ((0.2 - t * (1.0 / 6)) +
+                                                                                 t2 * (1.0 / 7 - t * 0.125))));
+  const double e = static_cast<double>(e2);
+  return e * kLog10OfTwoHead + (e * kLog10OfTwoTail + (Log10OfCentres()[i] + series * kLog10OfE));
 }
 
 constexpr char kPairs[] =
@@ -163,17 +149,18 @@ inline uint64_t TimesPowerOfTen(uint64_t significand, int e2, const WidePowerOfT
 
 }  // namespace
 
-double RoughLn(Extended m) {
-  const ExtendedFields f = FieldsOf(m);
-  const ReducedLn reduced = LnOfSignificand(f.significand);
-  const int e2 = f.exponent - kExponentBias + reduced.halved;
-  constexpr double kLnOfTwo = 0x1.62E42FEFA39EFp-1;
-  return e2 * kLnOfTwo + reduced.ln;
-}
-
 namespace {
 
-inline ScaledDigits DigitsOf(ScaledValue value) {
+// The 18-digit decimal form of a ScaledValue: value = digits x 10^(exponent - 17)
+// with digits in [10^17, 10^18), digits the value x 10^(17 - exponent)
+// rounded to the nearest integer (ties to even), to within 2^-120 of the
+// value; 0 and 0 for 0.
+struct ScaledDigits {
+  uint64_t digits;
+  int64_t exponent;
+};
+
+ScaledDigits DigitsOf(ScaledValue value) {
   const ExtendedFields f = FieldsOf(value.significand);
   if (f.significand == 0 || f.exponent == kExponentAllOnes) return {0, 0};
   const int shift = std::countl_zero(f.significand);
@@ -204,8 +191,6 @@ inline ScaledDigits DigitsOf(ScaledValue value) {
 
 }  // namespace
 
-ScaledDigits EighteenDigitsOf(ScaledValue value) { return DigitsOf(value); }
-
 size_t WriteScaledText(char* const out, ScaledValue value, char mark) {
   const ExtendedFields f = FieldsOf(value.significand);
   if (f.significand == kIntegerBit && f.exponent == kExponentBias && value.exponent == 0) {
@@ -235,6 +220,18 @@ size_t WriteScaledText(char* const out, ScaledValue value, char mark) {
   *o++ = exponent < 0 ? '-' : '+';
   const uint64_t magnitude = exponent < 0 ? 0 - static_cast<uint64_t>(exponent) : static_cast<uint64_t>(exponent);
   return WriteExponentDigits(o, magnitude) - out;
+}
+
+ScaledValue ScaledValueOf(Extended p) {
+  ProgramFloatingPointMode mode;
+  ExtendedFields f = FieldsOf(p);
+  if (f.significand == 0 || f.exponent == kExponentAllOnes) return {Extended{}, 0};
+  int64_t e2 = (f.exponent == 0 ? 1 : f.exponent) - kExponentBias;
+  const int shift = std::countl_zero(f.significand);
+  e2 -= shift;
+  const Extended m = ExtendedFromSignificand(false, f.significand << shift, -63);
+  ScaledDouble scaled = DecimalOfBinary(m, e2);
+  return {scaled.value.hi, scaled.exponent};
 }
 
 std::string ScaledText(ScaledValue value) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "standard_output.h"
+#include "table/scaled_text.h"
 #include "table/table.h"
 #include "table/tails.h"
 
