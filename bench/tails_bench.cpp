@@ -24,18 +24,23 @@ class BufferOutput : public OutputArea {
  public:
   BufferOutput() : buffer_(new char[kBlockSize]) {}
   void Clear() override { used_ = 0; }
-  void AppendLine(std::string_view line) override { Append(line.data(), line.size()); }
+  void AppendLine(std::string_view line) override {
+    char* o = Reserve(line.size() + 1);
+    std::memcpy(o, line.data(), line.size());
+    o[line.size()] = '\n';
+    used_ += line.size() + 1;
+  }
 
  protected:
-  void Append(const char* text, size_t size) {
-    if (used_ + size + 1 > kBlockSize) {
+  // Room for `size` more bytes at the end of the buffer.
+  char* Reserve(size_t size) {
+    if (used_ + size > kBlockSize) {
       benchmark::DoNotOptimize(buffer_.get());
       used_ = 0;
     }
-    std::memcpy(buffer_.get() + used_, text, size);
-    used_ += size;
-    buffer_[used_++] = '\n';
+    return buffer_.get() + used_;
   }
+  void Advance(size_t size) { used_ += size; }
 
  private:
   static constexpr size_t kBlockSize = size_t{64} << 10;
@@ -43,12 +48,12 @@ class BufferOutput : public OutputArea {
   size_t used_ = 0;
 };
 
-// Each row followed by "  " P(X <= k) "  " P(X > k).
+// Each row followed by "  " P(X <= k) "  " P(X > k), written in place.
 class CumulativeOutput : public BufferOutput {
  public:
   explicit CumulativeOutput(Extended a) : tails_(a) {}
   void AppendLine(std::string_view row) override {
-    char line[128];
+    char* const line = Reserve(row.size() + 2 * (2 + kScaledTextCapacity) + 1);
     std::memcpy(line, row.data(), row.size());
     char* o = line + row.size();
     const TailPair pair = tails_.Next();
@@ -58,7 +63,8 @@ class CumulativeOutput : public BufferOutput {
     *o++ = ' ';
     *o++ = ' ';
     o += WriteScaledText(o, pair.above, '.');
-    Append(line, static_cast<size_t>(o - line));
+    *o++ = '\n';
+    Advance(static_cast<size_t>(o - line));
   }
 
  private:

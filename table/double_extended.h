@@ -96,11 +96,12 @@ inline DoubleExtended Divide(DoubleExtended a, DoubleExtended b) {
   return FastTwoSum(q1, r / b.hi);
 }
 
-// a / n for an integer-valued n below 2^64 whose Extended value is exact.
+// a / n for an integer-valued n below 2^32: n is its own upper half, and
+// products with halves of 32 bits are exact.
 inline DoubleExtended Divide(DoubleExtended a, Extended n) {
   const Extended q = a.hi / n;
   // a.hi - q n is exact: the remainder of a rounded quotient is representable.
-  const DoubleExtended p = TwoProduct(q, n);
+  const DoubleExtended p = TwoProduct(q, n, Halves{n, Extended{}});
   const Extended r = (a.hi - p.hi) - p.lo;
   return FastTwoSum(q, (r + a.lo) / n);
 }

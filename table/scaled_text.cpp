@@ -9,12 +9,14 @@
 #include <limits>
 #include <string>
 
+#include "table/scaled_text.h"
+
 #include "arithmetic.h"
+#include "decimal_scale.h"
+#include "decimal_scale_support.h"
 #include "extended_bits.h"
 #include "row_text.h"
 #include "table/floating_point.h"
-#include "table/tails.h"
-#include "tails_internal.h"
 
 namespace {
 
@@ -22,44 +24,28 @@ constexpr uint64_t kTenToThe17 = 100000000000000000;
 constexpr uint64_t kTenToThe18 = 1000000000000000000;
 constexpr int kTextDigits = 15;
 
-// ln(m) for m = significand x 2^-63, significand's top bit set, taken as m / 2
-// above sqrt(2) (then `halved`): ln(1 + t) = 2 atanh(t / (2 + t)) with
-// |t / (2 + t)| <= 0.1716, whose series' twelfth term is below 2^-56 of the
-// first. t itself comes from the integer significand, so that it keeps its
-// relative precision near m = 1.
-struct ReducedLn {
-  double ln;
-  int halved;
-};
-
-ReducedLn LnOfSignificand(uint64_t significand) {
-  constexpr uint64_t kSqrtTwo = 0xB504F333F9DE6484;  // sqrt(2) x 2^63, rounded down
-  double t;
-  int halved = 0;
-  if (significand <= kSqrtTwo) {
-    t = static_cast<double>(significand - (uint64_t{1} << 63)) * 0x1p-63;
-  } else {
-    t = -static_cast<double>(0 - significand) * 0x1p-64;  // m/2 - 1 = -(2^64 - significand) 2^-64
-    halved = 1;
-  }
-  const double s = t / (2.0 + t);
-  const double s2 = s * s;
-  double series = 1.0 / 25;
-  for (int n = 11; n >= 0; --n) series = 1.0 / (2 * n + 1) + s2 * series;
-  return {2.0 * s * series, halved};
-}
-
 // log10 2 as a head of 31 bits, whose product with any exponent below 2^21
 // is exact, and the rest.
 constexpr double kLog10OfTwoHead = 0x1.34413508p-2;
 constexpr double kLog10OfTwoTail = 0x1.F79FEF311F12Bp-34;
 constexpr double kLog10OfE = 0x1.BCB7B1526E50Ep-2;
 
-// log10 (significand x 2^(e2 - 63)) for a significand with its top bit set.
+// log10 (significand x 2^(e2 - 63)) for a significand with its top bit set:
+// m = significand 2^-63 in [1, 2) lies within 1/256 of a centre c =
+// 1 + (2i + 1)/256 of its top seven fraction bits, log10 m = log10 c +
+// log10(1 + t) with t = (m - c)/c, |t| < 2^-8, whose series' ninth term is
+// below 2^-75. m - c comes from the integer significand, exactly.
 double Log10OfBits(uint64_t significand, int64_t e2) {
-  const ReducedLn reduced = LnOfSignificand(significand);
-  const double e = static_cast<double>(e2 + reduced.halved);
-  return e * kLog10OfTwoHead + (e * kLog10OfTwoTail + reduced.ln * kLog10OfE);
+  const uint64_t i = (significand >> 56) & 0x7F;
+  const uint64_t centre = (uint64_t{1} << 63) | ((2 * i + 1) << 55);
+  const double c = 1 + static_cast<double>(2 * i + 1) * 0x1p-8;
+  const double t = static_cast<double>(static_cast<int64_t>(significand - centre)) * 0x1p-63 / c;
+  const double t2 = t * t;
+  // t - t^2/2 + t^3/3 - ... - t^8/8, in pairs so that they do not wait for each other.
+  const double series = t * ((1 - t * 0.5) + t2 * ((1.0 / 3 - t * 0.25) + t2 * ((0.2 - t * (1.0 / 6)) +
+                                                                                 t2 * (1.0 / 7 - t * 0.125))));
+  const double e = static_cast<double>(e2);
+  return e * kLog10OfTwoHead + (e * kLog10OfTwoTail + (Log10OfCentres()[i] + series * kLog10OfE));
 }
 
 constexpr char kPairs[] =
@@ -67,28 +53,57 @@ constexpr char kPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes x in decimal with at least three digits, two at a time from the
-// right. (Writing nine at a time and copying the significant ones would read
-// back bytes just stored, which the processor cannot pass on from its store
-// buffer.)
+inline void WritePair(char* out, uint64_t x) { std::memcpy(out, kPairs + 2 * x, 2); }
+
+// Writes x in decimal with at least three digits, two at a time, each pair
+// on its own. (Writing nine at a time and copying the significant ones would
+// read back bytes just stored, which the processor cannot pass on from its
+// store buffer.)
 char* WriteExponentDigits(char* out, uint64_t x) {
-  int count = 3;
+  if (x < 1000) {
+    out[0] = static_cast<char>('0' + x / 100);
+    WritePair(out + 1, x % 100);
+    return out + 3;
+  }
+  if (x < 100000000) {
+    const int count = 4 + (x >= 10000) + (x >= 100000) + (x >= 1000000) + (x >= 10000000);
+    char* const end = out + count;
+    WritePair(end - 2, x % 100);
+    WritePair(end - 4, x / 100 % 100);
+    if (count == 5) end[-5] = static_cast<char>('0' + x / 10000);
+    if (count >= 6) WritePair(end - 6, x / 10000 % 100);
+    if (count == 7) end[-7] = static_cast<char>('0' + x / 1000000);
+    if (count == 8) WritePair(end - 8, x / 1000000);
+    return end;
+  }
+  int count = 9;
   while (count <= kMostDigits && x >= kIntegerPowersOfTen[count]) ++count;
   if (count > kMostDigits && x >= uint64_t{10000000000000000000u}) ++count;
   char* const end = out + count;
   char* o = end;
-  for (int pairs = (count - 1) / 2; pairs > 0; --pairs) {
+  while (o - out >= 2) {
     const uint64_t q = x / 100;
     o -= 2;
-    std::memcpy(o, kPairs + 2 * (x - 100 * q), 2);
+    WritePair(o, x - 100 * q);
     x = q;
   }
-  if (o - out == 2) {
-    std::memcpy(out, kPairs + 2 * x, 2);
-  } else {
-    *out = static_cast<char>('0' + x);
-  }
+  if (o != out) *out = static_cast<char>('0' + x);
   return end;
+}
+
+// Writes the 15 digits of kept as "d" mark "dd...d", each pair on its own.
+inline void WriteMantissa(char* out, uint64_t kept, char mark) {
+  const uint32_t high = static_cast<uint32_t>(kept / 100000000);  // 7 digits
+  const uint32_t low = static_cast<uint32_t>(kept % 100000000);   // 8 digits
+  out[0] = static_cast<char>('0' + high / 1000000);
+  out[1] = mark;
+  WritePair(out + 2, high / 10000 % 100);
+  WritePair(out + 4, high / 100 % 100);
+  WritePair(out + 6, high % 100);
+  WritePair(out + 8, low / 1000000);
+  WritePair(out + 10, low / 10000 % 100);
+  WritePair(out + 12, low / 100 % 100);
+  WritePair(out + 14, low % 100);
 }
 
 // round((p2 p1 p0) / 2^r), ties to even, for 64 <= r <= 190 and a result
@@ -134,24 +149,26 @@ inline uint64_t TimesPowerOfTen(uint64_t significand, int e2, const WidePowerOfT
 
 }  // namespace
 
-double RoughLn(Extended m) {
-  const ExtendedFields f = FieldsOf(m);
-  const ReducedLn reduced = LnOfSignificand(f.significand);
-  const int e2 = f.exponent - kExponentBias + reduced.halved;
-  constexpr double kLnOfTwo = 0x1.62E42FEFA39EFp-1;
-  return e2 * kLnOfTwo + reduced.ln;
-}
-
 namespace {
 
-inline ScaledDigits DigitsOf(ScaledValue value) {
+// The 18-digit decimal form of a ScaledValue: value = digits x 10^(exponent - 17)
+// with digits in [10^17, 10^18), digits the value x 10^(17 - exponent)
+// rounded to the nearest integer (ties to even), to within 2^-120 of the
+// value; 0 and 0 for 0.
+struct ScaledDigits {
+  uint64_t digits;
+  int64_t exponent;
+};
+
+ScaledDigits DigitsOf(ScaledValue value) {
   const ExtendedFields f = FieldsOf(value.significand);
   if (f.significand == 0 || f.exponent == kExponentAllOnes) return {0, 0};
   const int shift = std::countl_zero(f.significand);
   const uint64_t significand = f.significand << shift;
   const int e2 = (f.exponent == 0 ? 1 : f.exponent) - kExponentBias - shift;
-  // floor(log10 value), or one off either way.
-  int e10 = (e2 * 19728) >> 16;
+  // floor(log10 value), or one off either way (rarely): log2 of the
+  // significand's leading bits taken as their fraction m - 1, from below.
+  int e10 = static_cast<int>(((int64_t{e2} * 128 + static_cast<int64_t>((significand >> 56) & 0x7F)) * 19728) >> 23);
   const WidePowerOfTen* powers = WidePowersOfTen();
   for (;;) {
     const int n = 17 - e10;
@@ -173,8 +190,6 @@ inline ScaledDigits DigitsOf(ScaledValue value) {
 }
 
 }  // namespace
-
-ScaledDigits EighteenDigitsOf(ScaledValue value) { return DigitsOf(value); }
 
 size_t WriteScaledText(char* const out, ScaledValue value, char mark) {
   const ExtendedFields f = FieldsOf(value.significand);
@@ -199,15 +214,24 @@ size_t WriteScaledText(char* const out, ScaledValue value, char mark) {
     kept = kIntegerPowersOfTen[kTextDigits - 1];
     ++exponent;
   }
-  char* o = out;
-  WriteEighteenDigits(kept * 1000, o + 1);
-  o[0] = o[1];
-  o[1] = mark;
-  o += 1 + kTextDigits;
+  WriteMantissa(out, kept, mark);
+  char* o = out + 1 + kTextDigits;
   *o++ = 'E';
   *o++ = exponent < 0 ? '-' : '+';
   const uint64_t magnitude = exponent < 0 ? 0 - static_cast<uint64_t>(exponent) : static_cast<uint64_t>(exponent);
   return WriteExponentDigits(o, magnitude) - out;
+}
+
+ScaledValue ScaledValueOf(Extended p) {
+  ProgramFloatingPointMode mode;
+  ExtendedFields f = FieldsOf(p);
+  if (f.significand == 0 || f.exponent == kExponentAllOnes) return {Extended{}, 0};
+  int64_t e2 = (f.exponent == 0 ? 1 : f.exponent) - kExponentBias;
+  const int shift = std::countl_zero(f.significand);
+  e2 -= shift;
+  const Extended m = ExtendedFromSignificand(false, f.significand << shift, -63);
+  ScaledDouble scaled = DecimalOfBinary(m, e2);
+  return {scaled.value.hi, scaled.exponent};
 }
 
 std::string ScaledText(ScaledValue value) {

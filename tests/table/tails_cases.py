@@ -249,6 +249,8 @@ CASES = [
     ("ATenthKFifty", "0.1", 50),
     ("ATinyKOne", "1E-100", 1),
     ("ATinyKTwenty", "1E-100", 20),
+    ("ATinyKFarOut", "1E-100", 100000),  # a stream that starts far out, a far below 1
+    ("AHalfKFarOut", "0.5", 100000),
     ("ASubnormalKOne", "1E-4940", 1),
     ("ASubnormalKThree", "1E-4940", 3),
     ("AElevenThousandKOne", "11000", 1),

@@ -27,7 +27,7 @@
 
 #include "table/tails.h"
 #include "table_test_support.h"
-#include "tails_internal.h"
+#include "decimal_scale_support.h"
 
 namespace {
 
@@ -358,10 +358,10 @@ TEST_F(TailsTest, RandomMeansAndKAreWithinTheirBound) {
 // and processors without the x87, since every step is one correctly rounded
 // operation of the arithmetic, integer code, or double arithmetic of its own.
 // The digest of these streams' values (significand bits and exponent of both
-// tails, every row) is the one the x87 build gave when it was written; a
-// build that gives another differs from it in some bit. (When the method
-// changes on purpose, take the new digest from one build and see the others
-// give it too.)
+// tails, and their logarithms, every row) is the one the x87 build gave when
+// it was written; a build that gives another differs from it in some bit.
+// (When the method changes on purpose, take the new digest from one build
+// and see the others give it too.)
 TEST_F(TailsTest, EveryBuildGivesTheSameBits) {
   struct Stream {
     ExtendedFields a;
@@ -391,10 +391,12 @@ TEST_F(TailsTest, EveryBuildGivesTheSameBits) {
         mix(&f.significand, sizeof f.significand);
         mix(&f.exponent, sizeof f.exponent);
         mix(&value.exponent, sizeof value.exponent);
+        const double log10 = Log10Of(value);  // what a chart draws
+        mix(&log10, sizeof log10);
       }
     }
   }
-  EXPECT_EQ(digest, 0xC227D5D2A60C29B6u) << std::hex << "digest 0x" << digest;
+  EXPECT_EQ(digest, 0xFCCFEAC8A0C39E42u) << std::hex << "digest 0x" << digest;
 }
 
 // ---------------------------------------------------------------------------
@@ -403,30 +405,31 @@ TEST_F(TailsTest, EveryBuildGivesTheSameBits) {
 struct ConstantCase {
   const char* name;
   TailConstantName constant;
+  int parts;  // log10 e has three: a log10 e for a up to 10^19 must be right to 10^-21
   void (*exact)(mpfr_ptr);
 };
 
 void PrintTo(const ConstantCase& c, std::ostream* os) { *os << c.name; }
 
 const ConstantCase kConstantCases[] = {
-    {"Log10OfE", TailConstantName::kLog10OfE,
+    {"Log10OfE", TailConstantName::kLog10OfE, 3,
      [](mpfr_ptr r) {
        mpfr_set_ui(r, 1, MPFR_RNDN);
        mpfr_exp(r, r, MPFR_RNDN);
        mpfr_log10(r, r, MPFR_RNDN);
      }},
-    {"LnOfTen", TailConstantName::kLnOfTen,
+    {"LnOfTen", TailConstantName::kLnOfTen, 2,
      [](mpfr_ptr r) {
        mpfr_set_ui(r, 10, MPFR_RNDN);
        mpfr_log(r, r, MPFR_RNDN);
      }},
-    {"Log10OfTwo", TailConstantName::kLog10OfTwo,
+    {"Log10OfTwo", TailConstantName::kLog10OfTwo, 2,
      [](mpfr_ptr r) {
        mpfr_set_ui(r, 2, MPFR_RNDN);
        mpfr_log10(r, r, MPFR_RNDN);
      }},
-    {"LnOfTwo", TailConstantName::kLnOfTwo, [](mpfr_ptr r) { mpfr_const_log2(r, MPFR_RNDN); }},
-    {"HalfLnOfTwoPi", TailConstantName::kHalfLnOfTwoPi,
+    {"LnOfTwo", TailConstantName::kLnOfTwo, 2, [](mpfr_ptr r) { mpfr_const_log2(r, MPFR_RNDN); }},
+    {"HalfLnOfTwoPi", TailConstantName::kHalfLnOfTwoPi, 2,
      [](mpfr_ptr r) {
        mpfr_const_pi(r, MPFR_RNDN);
        mpfr_mul_ui(r, r, 2, MPFR_RNDN);
@@ -443,13 +446,15 @@ TEST_P(ConstantTest, EachPartIsTheNearestToTheRest) {
   Number rest(600), part(64);
   c.exact(rest);
   const ConstantParts parts = TailConstant(c.constant);
-  const int count = FieldsOf(parts.part[2]).significand == 0 ? 2 : 3;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < c.parts; ++i) {
     mpfr_set(part, rest, MPFR_RNDN);  // to 64 bits
     Number ours(64);
     SetExtended(ours, parts.part[i]);
     EXPECT_EQ(mpfr_cmp(ours, part), 0) << "part " << i;
     mpfr_sub(rest, rest, part, MPFR_RNDN);
+  }
+  if (c.parts < 3) {
+    EXPECT_EQ(FieldsOf(parts.part[2]).significand, 0u) << "a third part nobody adds";
   }
 }
 
@@ -514,9 +519,12 @@ TEST_F(TailsTest, TheBoundIsTenToTheNineteen) {
   EXPECT_EQ(FieldsOf(LargestTailMean()), Bits(false, 10000000000000000000u, 0));
 }
 
-TEST_F(TailsTest, StartsAtKOneOrLater) {
-  EXPECT_EQ(FailureOf([] { Tails tails(ExtendedFrom(Bits(false, 1, 0)), 0); }),
-            "Exception: the tails start at k = 1 or later");
+TEST_F(TailsTest, StartsAtAKOfTheRows) {
+  for (const int64_t first : {int64_t{0}, int64_t{-1}, int64_t{2147483648}}) {
+    EXPECT_EQ(FailureOf([first] { Tails tails(ExtendedFrom(Bits(false, 1, 0)), first); }),
+              "Exception: the tails start at a k from 1 to 2147483647")
+        << first;
+  }
 }
 
 // ---------------------------------------------------------------------------

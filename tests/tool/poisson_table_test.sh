@@ -58,9 +58,31 @@ Floating point overflow." ]; then
   failures=$((failures + 1))
 fi
 
+# With any option, a text that is no number fails as in the plain table, the
+# mean's before the row count's, and both before a mean the option refuses;
+# CSV and TSV write their header only once the run begins.
+expect cumulative_invalid_a 1 "" "'x' is not a valid floating point value." -- --cumulative x 1
+expect cumulative_invalid_m_before_negative_a 1 "" "'x' is not a valid integer value." -- --cumulative -1 x
+expect digits_invalid_a 1 "" "'1,5' is not a valid floating point value." -- --digits 5 1,5 1
+expect digits_invalid_m 1 "" "'1.5' is not a valid integer value." -- --digits 5 1 1.5
+expect quantile_invalid_a 1 "" "'x' is not a valid floating point value." -- --quantile 0.5 x
+expect csv_invalid_a 1 "" "'x' is not a valid floating point value." -- --format csv x 3
+# CSV and TSV fail as the rows do: the lines before the overflow, then the
+# error text.
+expect csv_overflow 1 "k,p
+1,-3.63106859682839E+4931" "Floating point overflow." -- --format csv -11346 3
+expect tsv_overflow 1 "k	p
+1	-3.63106859682839E+4931" "Floating point overflow." -- --format tsv -11346 3
+# No row: the header alone.
+expect csv_no_rows 0 "k,p,cdf,sf" "" -- --cumulative --format=csv 1 0
+expect digits_no_rows 0 "" "" -- --digits 5 1 0
+
 export LC_ALL=ru_RU.UTF-8
 expect decimal_comma 0 "m=   1 :  3,03265329856317E-001
 m=   2 :  7,58163324640792E-002" "" -- 0,5 2
+# P is read with the locale's mark, as A is.
+expect quantile_mark_of_the_locale 2 "" "poisson-table: invalid value '0.5' for option '--quantile'; try 'poisson-table --help'" \
+  -- --quantile 0.5 1
 
 [ "$failures" -eq 0 ] && echo "poisson-table: all cases pass"
 exit $((failures != 0))

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
-// The tails' own parts that their text, their logarithms and the tests share.
+// What the scaled values' code shares with its tests: integers and doubles
+// as Extended values, the constants, the 128-bit powers of ten, the
+// logarithms' table, and 64 x 64-bit products. (decimal_scale.h holds the
+// rest, in about 128 bits.)
 #pragma once
 
 #include <bit>
 #include <cstdint>
 
 #include "extended_bits.h"
-#include "table/tails.h"
+#include "table/scaled_value.h"
 
 // y x 10^exponent for a normal y > 0, its significand rounded once (twice
 // beyond 10^+-340 of 1). In the program's floating-point mode.
@@ -21,9 +24,9 @@ inline Extended ExtendedOfInteger(uint64_t n) {
 
 // A double's value as an Extended value, exactly.
 Extended ExtendedOfDouble(double d);
-
-// ln m to about the last place of a double, for m in [1/2, 2].
-double RoughLn(Extended m);
+// x > 0 rounded to the nearest double (ties to even); 0 below the doubles'
+// normal range.
+double DoubleOfExtended(Extended x);
 
 // The constants the tails use, as sums of Extended values (the third part
 // +0 where two are enough).
@@ -44,15 +47,9 @@ inline constexpr int kWidePowerLimit = 700;
 // Points at 10^0: [n] for |n| <= kWidePowerLimit.
 const WidePowerOfTen* WidePowersOfTen();
 
-// The 18-digit decimal form of a ScaledValue: value = digits x 10^(exponent - 17)
-// with digits in [10^17, 10^18), digits the value x 10^(17 - exponent)
-// rounded to the nearest integer (ties to even), to within 2^-120 of the
-// value; 0 and 0 for 0.
-struct ScaledDigits {
-  uint64_t digits;
-  int64_t exponent;
-};
-ScaledDigits EighteenDigitsOf(ScaledValue value);
+// log10(1 + (2i + 1)/256) for i = 0 ... 127, the nearest double to each
+// (within a few units of 2^-64 before that rounding); built once.
+const double* Log10OfCentres();
 
 // a x b as two 64-bit halves.
 struct Wide {
