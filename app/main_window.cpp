@@ -8,6 +8,7 @@
 
 #include "app/main_window_design.h"
 #include "app/memo_output.h"
+#include "app/table_commands.h"
 
 TForm1* Form1 = nullptr;
 
@@ -40,15 +41,20 @@ TForm1::TForm1() {
   BitBtn1 = Find<TBitBtn>("BitBtn1");
   Panel1 = Find<TPanel>("Panel1");
   Image1 = Find<TImage>("Image1");
+  commands_ = std::make_unique<TableCommands>(*Memo1);
   DoCreate();
 }
+
+TForm1::~TForm1() = default;
 
 QPoint CentredOrigin(QSize screen, QSize window) {
   // Integer division truncates toward zero, as the placement wants.
   return {(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2};
 }
 
-void TForm1::ExecP(TObject*) { RunTableInMemo(Edit1->Text(), Edit2->Text(), *Memo1); }
+void TForm1::ExecP(TObject*) {
+  RunTableInMemo(Edit1->Text(), Edit2->Text(), *Memo1, [this](const RunTexts& run) { commands_->Shows(run); });
+}
 
 void TForm1::ClearP(TObject*) {
   Edit1->SetText("");

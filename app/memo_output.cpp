@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/long_action.h"
 #include "table/floating_point.h"
@@ -19,7 +20,7 @@ struct RunCancelled {};
 // two batches the window repaints and hears the user.
 class MemoOutput final : public OutputArea {
  public:
-  explicit MemoOutput(TMemo& memo) : memo_(memo) {}
+  MemoOutput(TMemo& memo, std::function<void()> cleared) : memo_(memo), cleared_(std::move(cleared)) {}
   ~MemoOutput() override { memo_.EndUpdate(); }
   MemoOutput(const MemoOutput&) = delete;
   MemoOutput& operator=(const MemoOutput&) = delete;
@@ -31,6 +32,10 @@ class MemoOutput final : public OutputArea {
 
   void Clear() override {
     memo_.Clear();
+    if (cleared_) {
+      ProgramFloatingPointMode qtMode;
+      cleared_();
+    }
     memo_.BeginUpdate();
     action_.emplace(memo_, m_, kQuietMilliseconds, ProgressTexts{"Вывод строк в окно", "Отмена"});
   }
@@ -52,6 +57,7 @@ class MemoOutput final : public OutputArea {
   }
 
   TMemo& memo_;
+  std::function<void()> cleared_;
   int32_t m_ = 0;
   int32_t written_ = 0;
   std::optional<LongAction> action_;
@@ -65,8 +71,9 @@ void CheckRowsFitWindow(int32_t m) {
                     std::to_string(kMostRowsInWindow) + "); poisson-table writes tables of any length");
 }
 
-void RunTableInMemo(const std::string& textA, const std::string& textM, TMemo& memo) {
-  MemoOutput output(memo);
+void RunTableInMemo(const std::string& textA, const std::string& textM, TMemo& memo,
+                    const std::function<void(const RunTexts& run)>& shown) {
+  MemoOutput output(memo, shown ? std::function<void()>([&] { shown(RunTexts{textA, textM}); }) : nullptr);
   try {
     RunTable(textA, textM, output);
   } catch (const RunCancelled&) {

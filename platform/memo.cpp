@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The poisson maintainers
 #include "platform/memo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <utility>
 
 #include "plain_text.h"
 
@@ -60,11 +62,16 @@ class MemoWidget final : public QPlainTextEdit {
   }
 
   // The output area's context menu, made here and nowhere else: Qt's own
-  // entries (undo to select all) in the user's language, and the place for
-  // entries of the program's own.
+  // entries (undo to select all) in the user's language, then the program's
+  // own commands (TMemo::AddCommand), which the widget holds for their
+  // shortcuts.
   void contextMenuEvent(QContextMenuEvent* event) override {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (!actions().isEmpty()) {
+      menu->addSeparator();
+      menu->addActions(actions());
+    }
     menu->popup(event->globalPos());
   }
 
@@ -169,6 +176,18 @@ void TMemo::AppendLine(std::string_view line) {
   AppendUtf8(held_, line);
   ++heldLines_;
   if (!updating_) EndUpdate();
+}
+
+QAction* TMemo::AddCommand(std::string_view caption, const QKeySequence& shortcut, TNotifyEvent onClick) {
+  QPlainTextEdit* memo = QtWidget();
+  auto* action = new QAction(Utf8(caption), memo);
+  action->setShortcut(shortcut);
+  action->setShortcutContext(Qt::WidgetShortcut);
+  QObject::connect(action, &QAction::triggered, memo, [this, onClick = std::move(onClick)] {
+    CallHandler([&] { onClick(this); });
+  });
+  memo->addAction(action);
+  return action;
 }
 
 void TMemo::BeginUpdate() { updating_ = true; }

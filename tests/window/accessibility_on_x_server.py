@@ -8,9 +8,12 @@ accessibility bus on it, then the program with Qt's accessibility on, and reads
 the tree as a screen reader does: the window is a frame named by its caption,
 the formula an image, every control has its role and name, the focus moves as
 Enter and Tab move it, the error box is an alert with its text and a focused
-OK. The progress dialog of a long run is read in held_run_window, where the run
-stands still while its dialog is up. Whatever the test started is ended, also
-when a check fails.
+OK. Ctrl+G in the output area opens the chart window, a frame whose chart has
+the focus, its name and a description that tells the law's shape; Escape
+closes it, and closing the main window with the chart open ends the program
+with code 0. The progress dialog of a long run is read in held_run_window,
+where the run stands still while its dialog is up. Whatever the test started
+is ended, also when a check fails.
 
 Usage: accessibility_on_x_server.py path/to/poisson path/to/held_run_window
 """
@@ -196,6 +199,18 @@ class Window:
                     focused = node.getRoleName(), node.name, window.getRoleName()
         return focused
 
+    def focused(self):
+        """(role, name) of every node that says it has the focus."""
+        return [(node.getRoleName(), node.name) for window in self.application if window is not None
+                for node in descendants(window) if node.getState().contains(pyatspi.STATE_FOCUSED)]
+
+    def wait_for_focus_in_output_area(self):
+        # The area's inner part says it has the focus too, as a nameless filler.
+        try:
+            wait_for("focus on the output area", lambda: ("text", "Результат") in self.focused())
+        except Failure as failure:
+            raise Failure(f"{failure}; the focus: {self.focused()}") from None
+
     def wait_for_focus(self, role, name, window_role="frame"):
         try:
             wait_for(f"focus on {role} {name!r} of the {window_role}",
@@ -203,10 +218,13 @@ class Window:
         except Failure as failure:
             raise Failure(f"{failure}; the focus: {self.focus()}") from None
 
-    def close_and_check_exit(self):
-        window_id = subprocess.run(
+    def main_window_id(self):
+        return subprocess.run(
             ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid), "--name", CAPTION],
             env=self.desktop.env, capture_output=True, text=True, timeout=PATIENCE, check=True).stdout.split()[0]
+
+    def close_and_check_exit(self):
+        window_id = self.main_window_id()
         subprocess.run([sys.executable, os.path.join(HERE, "close_window.py"), window_id], env=self.desktop.env,
                        check=True)
         try:
@@ -288,6 +306,42 @@ def the_window_and_its_keys(desktop, binary):
     window.close_and_check_exit()
 
 
+def the_chart_window(desktop, binary):
+    window = Window(desktop, binary)
+    window.window("frame", CAPTION)
+    window.wait_for_focus("text", "a")
+    keys(desktop, "type", "1")
+    keys(desktop, "key", "Return")
+    keys(desktop, "type", "20")
+    keys(desktop, "key", "Tab", "space", "Tab")
+    window.wait_for_focus_in_output_area()
+    keys(desktop, "key", "ctrl+g")
+    caption = "График: a = 1, m = 20"
+    wait_for("the chart window", lambda: [w for w in window.windows("frame") if w.name == caption])
+    frame = only("chart windows", [w for w in window.windows("frame") if w.name == caption])
+    print(f"the chart window: frame {frame.name!r}")
+    chart = named(frame, "График")
+    check("the chart's role", chart.getRoleName(), "chart")
+    description = chart.description
+    shape = r"Закон Пуассона, a = 1, m = 20\. Столбцы P\(X = k\) для k = 1 … 20; наибольшая P\(X = 1\) = 3[.,]67879441171442E-001"
+    if not re.match(shape, description):
+        raise Failure(f"the chart's description: {description!r}")
+    print(f"its description: {description!r}")
+    window.wait_for_focus("chart", "График")
+    print("focus in the chart window: chart 'График'")
+    keys(desktop, "key", "Escape")
+    wait_for("the chart window to close", lambda: not [w for w in window.windows("frame") if w.name == caption])
+    print("Escape closed the chart window")
+
+    # Again, and then the main window closes with the chart open.
+    keys(desktop, "windowfocus", "--sync", window.main_window_id())
+    window.wait_for_focus_in_output_area()
+    keys(desktop, "key", "ctrl+g")
+    wait_for("the chart window again", lambda: [w for w in window.windows("frame") if w.name == caption])
+    window.close_and_check_exit()
+    print("closing the main window with the chart open: exit code 0")
+
+
 def held_line(process):
     """The line the held run prints, once it is held."""
     with selectors.DefaultSelector() as selector:
@@ -350,6 +404,7 @@ def main():
         from gi.repository import Atspi
         try:
             the_window_and_its_keys(desktop, program)
+            the_chart_window(desktop, program)
             the_progress_dialog(desktop, held_program)
         except Failure as failure:
             print(f"FAIL: {failure}", file=sys.stderr)

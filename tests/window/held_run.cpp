@@ -83,19 +83,26 @@ void HoldTheRun(const std::shared_ptr<Hold>& hold) {
   loop.exec();
 }
 
+// Runs `action` with its long action held.
+void Held(const std::shared_ptr<Hold>& hold, const std::function<void()>& action) {
+  // The first turn the event loop gets from here on is inside the action,
+  // after its first batch, unless the action ends before.
+  QTimer::singleShot(0, hold->window, [hold] { HoldTheRun(hold); });
+  hold->runGoing = true;
+  struct Ended {
+    Hold& hold;
+    ~Ended() { hold.runGoing = false; }
+  } ended{*hold};
+  action();
+}
+
 }  // namespace
 
 void HoldRunsOf(TButton& button, std::function<void(QProgressDialog&)> held) {
   auto hold = std::make_shared<Hold>(Hold{std::move(held), button.QtWidget()->window()});
-  button.OnClick = [run = button.OnClick, hold](TObject* sender) {
-    // The first turn the event loop gets from here on is inside the run,
-    // after its first batch, unless the run ends before.
-    QTimer::singleShot(0, hold->window, [hold] { HoldTheRun(hold); });
-    hold->runGoing = true;
-    struct Ended {
-      Hold& hold;
-      ~Ended() { hold.runGoing = false; }
-    } ended{*hold};
-    run(sender);
-  };
+  button.OnClick = [run = button.OnClick, hold](TObject* sender) { Held(hold, [&] { run(sender); }); };
+}
+
+void HoldDuring(QWidget* window, const std::function<void()>& action, std::function<void(QProgressDialog&)> held) {
+  Held(std::make_shared<Hold>(Hold{std::move(held), window}), action);
 }

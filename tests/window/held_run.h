@@ -11,6 +11,7 @@
 #include <functional>
 
 class QProgressDialog;
+class QWidget;
 class TButton;
 
 // Wraps the button's OnClick. Each run it starts that lasts beyond its first
@@ -19,3 +20,8 @@ class TButton;
 // the run writes none more before it ends. A run of one batch or less ends as
 // the window ends it.
 void HoldRunsOf(TButton& button, std::function<void(QProgressDialog& progress)> held);
+
+// The same hold for one long action of `window`'s form other than a run,
+// such as saving a table: runs `action` and holds the LongAction it starts.
+void HoldDuring(QWidget* window, const std::function<void()>& action,
+                std::function<void(QProgressDialog& progress)> held);

@@ -3,10 +3,12 @@
 // window_measure A M: one run in the real window on the display at hand, and
 // what it costs: the time from the click on "OK" to the last row painted (and
 // the processor time the program spent meanwhile, which a busy machine
-// changes less), the peak memory once the rows are in, the time that select
-// all + copy holds the window, and the peak once another program has pasted
-// all rows (xclip reads the clipboard). Peaks are the process's VmHWM.
-// scripts/measure-window runs it.
+// changes less), the peak memory once the rows are in, the time from Ctrl+G
+// in the output area to the chart window painted and the memory the chart
+// took (VmRSS before and after), the time that select all + copy holds the
+// window, and the peak once another program has pasted all rows (xclip reads
+// the clipboard). Peaks are the process's VmHWM. scripts/measure-window runs
+// it.
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -17,18 +19,22 @@
 #include <ctime>
 
 #include "app/main_window.h"
+#include "app/table_commands.h"
 #include "platform/application.h"
 #include "table/floating_point.h"
 
 namespace {
 
-long PeakKilobytes() {
+long StatusKilobytes(const char* field) {
   QFile status("/proc/self/status");
   if (!status.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray name = QByteArray(field) + ':';
   for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    if (line.startsWith(name)) return line.mid(name.size()).trimmed().split(' ').first().toLong();
   return -1;
 }
+
+long PeakKilobytes() { return StatusKilobytes("VmHWM"); }
 
 double ProcessorSeconds() {
   timespec now{};
@@ -77,6 +83,22 @@ int main(int argc, char** argv) {
   const long afterFill = PeakKilobytes();
 
   QPlainTextEdit* memo = Form1->Memo1->QtWidget();
+  Form1->QtWidget()->activateWindow();
+  if (!QTest::qWaitForWindowActive(Form1->QtWidget())) return 1;
+  memo->setFocus();
+  const long residentBeforeChart = StatusKilobytes("VmRSS");
+  clock.restart();
+  const double processorAtChart = ProcessorSeconds();
+  // Returns when the chart window is up; then its first paint.
+  QTest::keyClick(memo, Qt::Key_G, Qt::ControlModifier);
+  ChartWindow* chart = Form1->Commands().Chart();
+  if (chart == nullptr || !QTest::qWaitForWindowExposed(chart)) return 1;
+  chart->repaint();
+  const double chartSeconds = clock.nsecsElapsed() / 1e9;
+  const double chartProcessorSeconds = ProcessorSeconds() - processorAtChart;
+  const long chartKilobytes = StatusKilobytes("VmRSS") - residentBeforeChart;
+  chart->close();
+
   clock.restart();
   const double processorAtCopy = ProcessorSeconds();
   memo->selectAll();
@@ -90,8 +112,10 @@ int main(int argc, char** argv) {
 
   std::printf(
       "a=%s m=%s: click to last row painted %.2f s (processor %.2f s); peak %ld MB at start, %ld MB filled;"
+      " Ctrl+G to the chart painted %.2f s (processor %.2f s), %ld MB more;"
       " select all + copy %.2f s (processor %.2f s); paste of %s lines %.2f s, peak %ld MB\n",
-      argv[1], argv[2], fillSeconds, fillProcessorSeconds, before / 1024, afterFill / 1024, copySeconds, copyProcessorSeconds,
-      lines.constData(), pasteSeconds, afterPaste / 1024);
+      argv[1], argv[2], fillSeconds, fillProcessorSeconds, before / 1024, afterFill / 1024, chartSeconds,
+      chartProcessorSeconds, chartKilobytes / 1024, copySeconds, copyProcessorSeconds, lines.constData(), pasteSeconds,
+      afterPaste / 1024);
   return 0;
 }

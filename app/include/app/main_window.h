@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QSize>
 #include <cstddef>
+#include <memory>
 
 #include "platform/button.h"
 #include "platform/edit.h"
@@ -15,9 +16,12 @@
 #include "platform/memo.h"
 #include "platform/panel.h"
 
+class TableCommands;
+
 class TForm1 : public TForm {
  public:
   TForm1();
+  ~TForm1() override;
 
   // Form1 refers to the window from its allocation on, before the design
   // loads, and is reset when the construction fails.
@@ -39,6 +43,13 @@ class TForm1 : public TForm {
   void ClearP(TObject* Sender);
   void FormCreate(TObject* Sender);
   void Edit1KeyPress(TObject* Sender, char& Key);
+
+  // Beyond the design: the output area's own commands, the chart and the
+  // table saved as a file (table_commands.h).
+  TableCommands& Commands() const { return *commands_; }
+
+ private:
+  std::unique_ptr<TableCommands> commands_;
 };
 
 extern TForm1* Form1;

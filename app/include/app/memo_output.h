@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/memo.h"
@@ -31,9 +32,17 @@ inline constexpr int kQuietMilliseconds = 500;
 // batches cost more: each one lays out the last rows and repaints.
 inline constexpr int kRowsPerBatch = 65'536;
 
+// The two texts of a run, as typed.
+struct RunTexts {
+  std::string a, m;
+};
+
 // Runs the table on the two texts into the memo. A failure leaves by its
 // exception with every row written before it shown in the memo; an m above
 // kMostRowsInWindow is refused (CheckRowsFitWindow) before the memo is
 // cleared. The user's Cancel, or a request to close the window, ends the run
 // quietly with the rows so far; the window closes once the run has ended.
-void RunTableInMemo(const std::string& textA, const std::string& textM, TMemo& memo);
+// `shown`, when given, hears of the run as it clears the memo: from then on
+// the memo shows this run's rows.
+void RunTableInMemo(const std::string& textA, const std::string& textM, TMemo& memo,
+                    const std::function<void(const RunTexts& run)>& shown = {});

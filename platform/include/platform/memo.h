@@ -4,12 +4,16 @@
 // takes Enter as a new line and leaves Tab to the focus chain.
 #pragma once
 
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QString>
 #include <string>
 #include <string_view>
 
 #include "platform/control.h"
+#include "platform/events.h"
+
+class QAction;
 
 class TMemo : public TWidgetControl<QPlainTextEdit> {
  public:
@@ -29,6 +33,12 @@ class TMemo : public TWidgetControl<QPlainTextEdit> {
   // followed by a line break, whatever groups the memo keeps them in.
   void BeginUpdate();
   void EndUpdate();
+
+  // A command of the program's own, beyond the memo's design: an entry of
+  // the context menu after Qt's, in the order added, and a shortcut that
+  // works while the memo has the focus. A failure in its handler goes to the
+  // error box. Its entry and shortcut work only while it is enabled.
+  QAction* AddCommand(std::string_view caption, const QKeySequence& shortcut, TNotifyEvent onClick);
 
  private:
   bool updating_ = false;
